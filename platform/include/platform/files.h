@@ -1,0 +1,38 @@
+// Files and byte streams.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+enum FileType { FILETYPE_NONE = 0, FILETYPE_FILE = 1, FILETYPE_DIR = 2 };
+int fileType(const std::string& path);
+
+struct StreamData;
+using Stream = std::shared_ptr<StreamData>;
+
+// Null when the file cannot be opened (the caller reports it).
+Stream readFile(const std::string& path);
+// Created, or cut to length 0. Null when it cannot be opened.
+Stream writeFile(const std::string& path);
+
+// Reads a 32-bit little-endian integer; false (value untouched) at the end of the data.
+bool readInt(const Stream& stream, int& value);
+bool eof(const Stream& stream);
+// Every write reports whether it succeeded.
+bool writeInt(const Stream& stream, int value);
+bool writeBytes(const Stream& stream, const void* data, std::size_t size);
+// One byte per character (the low 8 bits of each code point), then CR LF.
+bool writeLine(const Stream& stream, const std::string& utf8);
+// Flushes, syncs (for a written file) and closes; false when any of it failed.
+bool closeStream(const Stream& stream);
+
+bool renameFile(const std::string& from, const std::string& to);
+bool deleteFile(const std::string& path);
+
+// Test hook: after `bytes` more bytes have been written through streams, every
+// further write fails (as on a full disk). -1 turns it off.
+void injectWriteFailure(long long bytes);
+
+} // namespace platform
