@@ -1,0 +1,8 @@
+#include "riddle/game.h"
+#include "riddle/levels.h"
+
+namespace riddle {
+
+void Level5(Game&) {}
+
+} // namespace riddle
