@@ -1,0 +1,16 @@
+# Tests of the engine. Their pictures are written by the tests themselves.
+find_package(PNG REQUIRED)
+
+if(TARGET engine3d_headless)
+  studio_add_test(engine3d_scene_test LABEL unit
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/scene_test.cpp
+    LIBS engine3d::headless PNG::PNG)
+  target_include_directories(engine3d_scene_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../src ${CMAKE_CURRENT_LIST_DIR})
+endif()
+
+if(TARGET engine3d_gl AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp)
+  studio_add_test(engine3d_render_test LABEL window
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp
+    LIBS engine3d::gl PNG::PNG OpenGL::GL)
+  target_include_directories(engine3d_render_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+endif()
