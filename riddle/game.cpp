@@ -27,6 +27,8 @@ std::string MatchArial() {
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
+    // Nothing else in the program uses fontconfig; give its caches back.
+    FcFini();
     return path;
 }
 
