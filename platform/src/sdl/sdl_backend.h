@@ -1,0 +1,15 @@
+// What the SDL window code and the OpenGL 2D driver share.
+#pragma once
+#include <cstdint>
+
+namespace platform::sdl {
+
+// Sets the GL state the 2D driver draws with (projection, viewport, blending).
+void setup2D(int width, int height);
+// Forgets the cached GL state, after someone else (the 3D engine) has drawn.
+void invalidateCache();
+// Counts up with each GL context, so textures of a closed context are not freed twice.
+std::uint64_t contextGeneration();
+bool contextAlive();
+
+} // namespace platform::sdl

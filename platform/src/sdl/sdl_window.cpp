@@ -1,0 +1,257 @@
+// The real backend: SDL2 window with an OpenGL context, events, clock, system services.
+#include <GL/glew.h>
+#include <SDL2/SDL.h>
+#include <time.h>
+
+#include <cerrno>
+#include <iostream>
+
+#include "../internal.h"
+#include "platform/app.h"
+#include "platform/gl2d.h"
+#include "platform/input.h"
+#include "platform/system.h"
+#include "platform/window.h"
+#include "sdl_backend.h"
+
+namespace platform {
+
+namespace {
+struct WindowState {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    int width = 0, height = 0, hertz = 60;
+    std::int64_t nextPresent = 0; // own schedule of default synchronisation
+    std::uint64_t generation = 0;
+    bool videoStarted = false;
+};
+WindowState g;
+
+// Our key codes are the classic virtual-key codes (27 Escape, 13 Return, 65 A ...).
+int keyCodeOf(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+    if (k >= SDLK_F1 && k <= SDLK_F12) return 112 + (k - SDLK_F1);
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return 97 + (k - SDLK_KP_1);
+    switch (k) {
+    case SDLK_ESCAPE: return 27;
+    case SDLK_RETURN: return 13;
+    case SDLK_KP_ENTER: return 13;
+    case SDLK_SPACE: return 32;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_LEFT: return 37;
+    case SDLK_UP: return 38;
+    case SDLK_RIGHT: return 39;
+    case SDLK_DOWN: return 40;
+    case SDLK_INSERT: return 45;
+    case SDLK_DELETE: return 46;
+    case SDLK_HOME: return 36;
+    case SDLK_END: return 35;
+    case SDLK_PAGEUP: return 33;
+    case SDLK_PAGEDOWN: return 34;
+    case SDLK_KP_0: return 96;
+    case SDLK_LSHIFT: return 160;
+    case SDLK_RSHIFT: return 161;
+    case SDLK_LCTRL: return 162;
+    case SDLK_RCTRL: return 163;
+    case SDLK_LALT: return 164;
+    case SDLK_RALT: return 165;
+    default: return -1;
+    }
+}
+
+int buttonOf(Uint8 b) {
+    switch (b) {
+    case SDL_BUTTON_LEFT: return MOUSE_LEFT;
+    case SDL_BUTTON_RIGHT: return MOUSE_RIGHT;
+    case SDL_BUTTON_MIDDLE: return MOUSE_MIDDLE;
+    default: return 0;
+    }
+}
+
+std::int64_t monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+void sleepAbsolute(std::int64_t when) {
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(when / 1000000000);
+    ts.tv_nsec = static_cast<long>(when % 1000000000);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+}
+
+bool startVideo() {
+    if (g.videoStarted) return true;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    g.videoStarted = true;
+    return true;
+}
+
+[[noreturn]] void windowFailed(const char* what) {
+    std::cerr << "window: " << what << ": " << SDL_GetError() << "\n";
+    detail::closeWindow();
+    endProgram(1);
+}
+} // namespace
+
+namespace detail {
+
+std::int64_t nowNs() { return monotonicNs(); }
+
+void sleepUntilNs(std::int64_t when) {
+    // Sleep in slices so events keep being read during long waits.
+    constexpr std::int64_t slice = 20'000'000;
+    for (;;) {
+        const std::int64_t now = monotonicNs();
+        if (now >= when) break;
+        sleepAbsolute(when - now > slice ? now + slice : when);
+        pumpEvents();
+    }
+}
+
+void pumpEvents() {
+    if (!g.videoStarted) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: setCloseRequest(); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) setCloseRequest();
+            break;
+        case SDL_MOUSEMOTION: setMousePosition(e.motion.x, e.motion.y); break;
+        case SDL_MOUSEBUTTONDOWN:
+            setMousePosition(e.button.x, e.button.y);
+            if (int b = buttonOf(e.button.button)) addMouseHit(b, 1);
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat) {
+                const int k = keyCodeOf(e.key.keysym.sym);
+                if (k >= 0) addKeyHit(k, 1);
+            }
+            break;
+        default: break;
+        }
+    }
+}
+
+void afterWait() {}
+
+void closeWindow() {
+    if (g.context) {
+        SDL_GL_DeleteContext(g.context);
+        g.context = nullptr;
+    }
+    if (g.window) {
+        SDL_DestroyWindow(g.window);
+        g.window = nullptr;
+    }
+    g.width = g.height = 0;
+}
+
+void titleChanged() {
+    if (g.window) SDL_SetWindowTitle(g.window, appTitle().c_str());
+}
+
+} // namespace detail
+
+namespace sdl {
+std::uint64_t contextGeneration() { return g.generation; }
+bool contextAlive() { return g.context != nullptr; }
+} // namespace sdl
+
+void openWindow(int width, int height, int depth, int hertz, int) {
+    detail::closeWindow();
+    if (width <= 0 || height <= 0) {
+        std::cerr << "window: cannot open a window of " << width << " x " << height << "\n";
+        endProgram(1);
+    }
+    if (!startVideo()) windowFailed("cannot start video");
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    if (depth != 0) flags |= SDL_WINDOW_FULLSCREEN;
+    g.window = SDL_CreateWindow(appTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!g.window) windowFailed("cannot open");
+    g.context = SDL_GL_CreateContext(g.window);
+    if (!g.context) windowFailed("no OpenGL context");
+    SDL_GL_MakeCurrent(g.window, g.context);
+    glewExperimental = GL_TRUE;
+    const GLenum glew = glewInit();
+    // GLEW built for GLX reports a missing GLX display under EGL; the GL entry points still load.
+    if (glew != GLEW_OK && glew != 4 /* GLEW_ERROR_NO_GLX_DISPLAY */) {
+        std::cerr << "window: OpenGL functions cannot be loaded: "
+                  << reinterpret_cast<const char*>(glewGetErrorString(glew)) << "\n";
+        detail::closeWindow();
+        endProgram(1);
+    }
+    // Our own schedule paces default synchronisation, not the driver's vsync.
+    SDL_GL_SetSwapInterval(0);
+    ++g.generation;
+    g.width = width;
+    g.height = height;
+    g.hertz = hertz > 0 ? hertz : 60;
+    g.nextPresent = 0;
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    detail::setMousePosition(mx, my);
+    sdl::setup2D(width, height);
+    const auto& s = detail::drawState();
+    glClearColor(s.clearR / 255.0f, s.clearG / 255.0f, s.clearB / 255.0f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    detail::pumpEvents();
+}
+
+bool windowOpen() { return g.window != nullptr; }
+int windowWidth() { return g.width; }
+int windowHeight() { return g.height; }
+
+void flip(int sync) {
+    if (!g.window) {
+        detail::pumpEvents();
+        return;
+    }
+    if (sync != 0) {
+        const std::int64_t period = 1000000000 / g.hertz;
+        const std::int64_t now = monotonicNs();
+        if (g.nextPresent == 0 || now - g.nextPresent > period) {
+            g.nextPresent = now; // late by more than a slot: start the schedule anew, no catch-up
+        } else {
+            detail::sleepUntilNs(g.nextPresent);
+        }
+        g.nextPresent += period;
+    }
+    SDL_GL_SwapWindow(g.window);
+    detail::pumpEvents();
+}
+
+void setMouseVisible(bool visible) {
+    if (startVideo()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void moveMouse(int x, int y) {
+    if (g.window) SDL_WarpMouseInWindow(g.window, x, y);
+    detail::setMousePosition(x, y);
+}
+
+void notify(const std::string& text, bool serious) {
+    const Uint32 kind = serious ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    if (SDL_ShowSimpleMessageBox(kind, appTitle().c_str(), text.c_str(), g.window) != 0)
+        std::cerr << appTitle() << ": " << text << "\n";
+    detail::pumpEvents();
+}
+
+void* glContext() { return g.context; }
+void* sdlWindow() { return g.window; }
+
+} // namespace platform

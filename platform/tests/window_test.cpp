@@ -1,0 +1,359 @@
+// The SDL backend in a real window (under Xvfb): pixels read back from the back buffer.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "platform/app.h"
+#include "platform/draw2d.h"
+#include "platform/font.h"
+#include "platform/gl2d.h"
+#include "platform/image.h"
+#include "platform/input.h"
+#include "platform/system.h"
+#include "platform/timer.h"
+#include "platform/window.h"
+#include "test_support.h"
+
+using namespace platform;
+using testsupport::Rgba;
+
+namespace {
+
+constexpr int W = 400, H = 200;
+
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1; // x1, y1 inclusive
+    int count = 0;
+    bool empty() const { return count == 0; }
+};
+
+const std::uint8_t* at(const Pixmap& p, int x, int y) { return p->rgba.data() + (static_cast<std::size_t>(y) * p->width + x) * 4; }
+
+// Bounding box of the pixels a predicate picks.
+Box inkBox(const Pixmap& p, const std::function<bool(const std::uint8_t*)>& pick) {
+    Box b;
+    for (int y = 0; y < p->height; ++y)
+        for (int x = 0; x < p->width; ++x)
+            if (pick(at(p, x, y))) {
+                b.x0 = std::min(b.x0, x);
+                b.y0 = std::min(b.y0, y);
+                b.x1 = std::max(b.x1, x);
+                b.y1 = std::max(b.y1, y);
+                ++b.count;
+            }
+    return b;
+}
+
+bool lit(const std::uint8_t* px) { return px[0] > 40 || px[1] > 40 || px[2] > 40; }
+
+Image solidImage(int w, int h, Rgba c, int flags = AUTOIMAGEFLAGS) {
+    auto pix = std::make_shared<PixmapData>();
+    pix->width = w;
+    pix->height = h;
+    for (int i = 0; i < w * h; ++i) pix->rgba.insert(pix->rgba.end(), {c.r, c.g, c.b, c.a});
+    return imageFromPixmap(pix, flags);
+}
+
+class Window : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setAppTitle("Fenstertest");
+        openWindow(W, H, 0, 60);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(windowOpen());
+        setColor(255, 255, 255);
+        setAlpha(1);
+        setBlend(MASKBLEND);
+        setScale(1, 1);
+        setRotation(0);
+        setFont(nullptr);
+        setClearColor(0, 0, 0);
+        cls();
+    }
+    Pixmap screen() { return grabPixmap(0, 0, W, H); }
+};
+
+TEST_F(Window, ImageWithCentredHandleIsCentredOnThePoint) {
+    Image img = solidImage(10, 6, {255, 0, 0, 255});
+    midHandleImage(img);
+    drawImage(img, 50, 40);
+    const Box b = inkBox(screen(), [](const std::uint8_t* p) { return p[0] > 200 && p[1] < 50; });
+    EXPECT_EQ(b.x0, 45);
+    EXPECT_EQ(b.x1, 54);
+    EXPECT_EQ(b.y0, 37);
+    EXPECT_EQ(b.y1, 42);
+    EXPECT_EQ(b.count, 60);
+}
+
+TEST_F(Window, MaskedBlackIsTransparent) {
+    setClearColor(0, 0, 255);
+    cls();
+    // Left half black, right half green; near-black (1, 1, 1) must stay.
+    auto pix = std::make_shared<PixmapData>();
+    pix->width = 8;
+    pix->height = 4;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const Rgba c = x < 4 ? Rgba{0, 0, 0, 255} : x < 6 ? Rgba{0, 255, 0, 255} : Rgba{1, 1, 1, 255};
+            pix->rgba.insert(pix->rgba.end(), {c.r, c.g, c.b, c.a});
+        }
+    for (int blend : {MASKBLEND, ALPHABLEND}) {
+        setBlend(blend);
+        drawImage(imageFromPixmap(pix), 20, 20);                 // automatic flags: masked
+        drawImage(imageFromPixmap(pix, FILTEREDIMAGE), 40, 20); // not masked
+        Pixmap s = screen();
+        EXPECT_EQ(at(s, 21, 21)[2], 255) << "masked black shows the blue behind, blend " << blend;
+        EXPECT_EQ(at(s, 21, 21)[0], 0);
+        EXPECT_EQ(at(s, 25, 21)[1], 255);
+        EXPECT_LE(at(s, 27, 21)[2], 2) << "(1, 1, 1) is not the mask colour";
+        EXPECT_EQ(at(s, 41, 21)[2], 0) << "unmasked black is drawn";
+    }
+}
+
+TEST_F(Window, HalfAlphaBlends) {
+    setClearColor(0, 0, 0);
+    cls();
+    setBlend(ALPHABLEND);
+    setAlpha(0.5f);
+    setColor(255, 255, 255);
+    drawRect(10, 10, 20, 20);
+    setAlpha(0);
+    drawRect(40, 10, 20, 20);
+    setAlpha(2);
+    drawRect(70, 10, 20, 20);
+    Pixmap s = screen();
+    EXPECT_NEAR(at(s, 15, 15)[0], 128, 2);
+    EXPECT_EQ(at(s, 45, 15)[0], 0) << "alpha 0 draws nothing";
+    EXPECT_EQ(at(s, 75, 15)[0], 255) << "alpha above 1 is opaque";
+}
+
+TEST_F(Window, ScaleMinusOneMirrors) {
+    auto pix = std::make_shared<PixmapData>();
+    pix->width = 10;
+    pix->height = 2;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 10; ++x) pix->rgba.insert(pix->rgba.end(), {static_cast<std::uint8_t>(x == 0 ? 255 : 0), 200, 0, 255});
+    Image img = imageFromPixmap(pix, 0);
+    setScale(-1, 1);
+    drawImage(img, 100, 50);
+    Pixmap s = screen();
+    const Box all = inkBox(s, lit);
+    EXPECT_EQ(all.x0, 90);
+    EXPECT_EQ(all.x1, 99);
+    const Box red = inkBox(s, [](const std::uint8_t* p) { return p[0] > 200; });
+    EXPECT_EQ(red.x0, 99) << "the first column lands on the right";
+    EXPECT_EQ(red.x1, 99);
+}
+
+TEST_F(Window, LineWithLastPixelSetsItsEndPixel) {
+    drawLine(10, 10, 30, 10, true);
+    drawLine(10, 20, 30, 20, false);
+    drawLine(50, 10, 50, 30, true);
+    Pixmap s = screen();
+    EXPECT_TRUE(lit(at(s, 10, 10)));
+    EXPECT_TRUE(lit(at(s, 30, 10))) << "end pixel with the option";
+    EXPECT_FALSE(lit(at(s, 31, 10)));
+    EXPECT_TRUE(lit(at(s, 10, 20)));
+    EXPECT_FALSE(lit(at(s, 30, 20))) << "end pixel left out without it";
+    EXPECT_TRUE(lit(at(s, 50, 30)));
+    EXPECT_EQ(inkBox(s, lit).count, 21 + 20 + 21);
+}
+
+TEST_F(Window, OnePixelHighRectangleCoversExactly360Pixels) {
+    drawRect(0, 0, 360, 1);
+    const Box b = inkBox(screen(), lit);
+    EXPECT_EQ(b.count, 360);
+    EXPECT_EQ(b.x0, 0);
+    EXPECT_EQ(b.x1, 359);
+    EXPECT_EQ(b.y0, 0);
+    EXPECT_EQ(b.y1, 0);
+}
+
+TEST_F(Window, ColourTintsImages) {
+    Image img = solidImage(4, 4, {255, 255, 255, 255});
+    setColor(255, 0, 128);
+    drawImage(img, 5, 5);
+    const auto* p = at(screen(), 6, 6);
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_NEAR(p[2], 128, 1);
+}
+
+struct FontCase {
+    const char* name;
+    bool builtin;
+};
+
+class WindowText : public Window, public ::testing::WithParamInterface<FontCase> {
+protected:
+    void SetUp() override {
+        Window::SetUp();
+        setBlend(ALPHABLEND);
+        if (!GetParam().builtin) {
+            font = loadFont(testsupport::sansFontPath(), 18);
+            ASSERT_TRUE(font);
+        }
+        setFont(font);
+    }
+    Font font;
+};
+
+TEST_P(WindowText, InkStartsAtTheTopLeftCorner) {
+    drawText("H", 30, 20);
+    const Box b = inkBox(screen(), lit);
+    ASSERT_FALSE(b.empty());
+    EXPECT_GE(b.x0, 30);
+    EXPECT_LE(b.x0, 33);
+    EXPECT_GE(b.y0, 20);
+    EXPECT_LE(b.y0, 20 + textHeight("H") / 3) << "capitals start just under the ascender line";
+    EXPECT_LT(b.y1, 20 + textHeight("H"));
+}
+
+TEST_P(WindowText, RenderedAdvanceEqualsMeasuredWidth) {
+    const std::string word = "Wasserhahn";
+    drawText(word + "l", 10, 30);
+    Pixmap together = screen();
+    cls();
+    drawText(word, 10, 30);
+    drawText("l", 10.0f + static_cast<float>(textWidth(word)), 30);
+    Pixmap apart = screen();
+    int differing = 0;
+    for (std::size_t i = 0; i < together->rgba.size(); ++i)
+        differing += std::abs(together->rgba[i] - apart->rgba[i]) > 8;
+    EXPECT_EQ(differing, 0);
+    const Box b = inkBox(together, lit);
+    EXPECT_NEAR(b.x1 + 1 - 10, textWidth(word + "l"), 3);
+}
+
+TEST_P(WindowText, UmlautIsDrawn) {
+    drawText("Rätselspiel", 10, 30);
+    Pixmap with = screen();
+    cls();
+    drawText("Ratselspiel", 10, 30);
+    Pixmap without = screen();
+    const int a0 = 10 + textWidth("R"), a1 = 10 + textWidth("Rä");
+    Box diff;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (std::abs(at(with, x, y)[0] - at(without, x, y)[0]) > 40) {
+                diff.x0 = std::min(diff.x0, x);
+                diff.x1 = std::max(diff.x1, x);
+                diff.y1 = std::max(diff.y1, y);
+                ++diff.count;
+            }
+    ASSERT_GT(diff.count, 1) << "the dots of the ä";
+    EXPECT_GE(diff.x0, a0 - 1);
+    EXPECT_LE(diff.x1, a1);
+    EXPECT_LT(diff.y1, 30 + textHeight("ä") / 2) << "the difference is above the letter";
+}
+
+TEST_P(WindowText, ScaleAndRotationActAboutTheTopLeftCorner) {
+    setScale(2, 2);
+    drawText("H", 100, 50);
+    const Box big = inkBox(screen(), lit);
+    setScale(1, 1);
+    cls();
+    drawText("H", 100, 50);
+    const Box small = inkBox(screen(), lit);
+    EXPECT_NEAR(big.x0 - 100, 2 * (small.x0 - 100), 2);
+    EXPECT_NEAR(big.y1 - big.y0, 2 * (small.y1 - small.y0), 2);
+    cls();
+    setRotation(90);
+    drawText("H", 100, 50);
+    const Box turned = inkBox(screen(), lit);
+    EXPECT_LE(turned.x1, 100) << "turned clockwise, the text hangs to the left of the point";
+    EXPECT_GE(turned.y0, 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, WindowText, ::testing::Values(FontCase{"builtin", true}, FontCase{"sans18", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Window, GrabOutsideTheWindowIsClipped) {
+    drawRect(0, 0, 4, 4);
+    Pixmap p = grabPixmap(-2, -2, 4, 4);
+    ASSERT_EQ(p->width, 4);
+    EXPECT_EQ(at(p, 0, 0)[3], 0) << "outside: transparent";
+    EXPECT_EQ(at(p, 3, 3)[0], 255);
+}
+
+TEST_F(Window, Begin2DSurvivesForeignGlState) {
+    // A 3D renderer may leave any projection behind; begin2D restores the pixel projection.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-1, 1, -1, 1, 1, 100);
+    begin2D();
+    drawRect(10, 10, 5, 5);
+    end2D();
+    const Box b = inkBox(screen(), lit);
+    EXPECT_EQ(b.x0, 10);
+    EXPECT_EQ(b.y0, 10);
+    EXPECT_EQ(b.count, 25);
+    // Restore the 2D set-up for the tests that follow.
+    begin2D();
+    end2D();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, W, H, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+TEST_F(Window, SigtermIsTheCloseRequest) {
+    (void)closeRequested();
+    ::raise(SIGTERM);
+    bool seen = false;
+    Timer t = createTimer(100);
+    for (int i = 0; i < 100 && !seen; ++i) {
+        waitTimer(t);
+        seen = closeRequested();
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(closeRequested());
+}
+
+TEST_F(Window, ClicksFromTheDisplayAreCounted) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    moveMouse(120, 80);
+    flip(0);
+    (void)mouseHit(MOUSE_LEFT);
+    ASSERT_EQ(std::system("xdotool click 1 click 1"), 0);
+    int hits = 0;
+    Timer t = createTimer(100);
+    for (int i = 0; i < 200 && hits < 2; ++i) {
+        waitTimer(t);
+        hits += mouseHit(MOUSE_LEFT);
+    }
+    EXPECT_EQ(hits, 2);
+    EXPECT_EQ(mouseX(), 120);
+    EXPECT_EQ(mouseY(), 80);
+    EXPECT_EQ(mouseHit(MOUSE_LEFT), 0);
+}
+
+TEST(WindowFailure, NoDisplayIsOneLineAndExitCodeOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("DISPLAY", ":8123", 1);
+            ::unsetenv("WAYLAND_DISPLAY");
+            ::setenv("SDL_VIDEODRIVER", "x11", 1);
+            std::exit(run(0, nullptr, [] {
+                openWindow(320, 200);
+                return 0;
+            }));
+        },
+        ::testing::ExitedWithCode(1), "^window: [^\n]*\n$");
+}
+
+TEST(WindowFailure, BadSizeIsOneLineAndExitCodeOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(run(0, nullptr, [] {
+                    openWindow(0, -5);
+                    return 0;
+                })),
+                ::testing::ExitedWithCode(1), "^window: [^\n]*\n$");
+}
+
+} // namespace
