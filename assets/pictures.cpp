@@ -108,8 +108,9 @@ Canvas ballSurface() {
             c.at(x, y) = p;
         }
     // Gold stars on a regular lattice keep it lively without crossing the letter.
-    for (int k = 0; k < 4; ++k) {
-        float cx = (k % 2) * 100.0f + 25.0f, cy = (k / 2) * 100.0f + 30.0f;
+    const Vec2 spots[4] = {{30, 35}, {165, 40}, {35, 165}, {170, 175}};
+    for (const Vec2& at : spots) {
+        float cx = at.x, cy = at.y;
         std::vector<Vec2> star;
         for (int i = 0; i < 10; ++i) {
             float a = -kPi / 2 + i * kPi / 5, r = i % 2 ? 5.0f : 12.0f;
@@ -221,7 +222,7 @@ Canvas splatters() {
     Rng r(51);
     for (int k = 0; k < 16; ++k) {
         float cx = 16 + 32 * k, cy = 16;
-        float r0 = r.range(6.5f, 9.5f);
+        float r0 = r.range(6.0f, 8.5f);
         float amp[4], ph[4];
         for (int i = 0; i < 4; ++i) {
             amp[i] = r.range(0.4f, 1.6f) / float(i + 1);
@@ -237,13 +238,15 @@ Canvas splatters() {
         Shape shape = body;
         int drops = 3 + int(r.uniform() * 5);
         for (int i = 0; i < drops; ++i) {
-            float a = r.range(0, 2 * kPi), d = r.range(r0 + 2.5f, 13.5f), rr = r.range(0.9f, 2.2f);
+            float a = r.range(0, 2 * kPi), rr = r.range(0.9f, 2.2f), d = r.range(r0 + 2.5f, 13.6f - rr);
             Vec2 p{cx + d * std::cos(a), cy + d * std::sin(a)};
             shape = unite(shape, circle(p.x, p.y, rr));
             if (i % 2 == 0)  // a streak joining the drop to the body
                 shape = unite(shape, capsule({cx + (r0 - 1) * std::cos(a), cy + (r0 - 1) * std::sin(a)}, p, rr * 0.55f));
         }
-        strip.fill(shape, solid(rgb(255, 255, 255)), 32 * k, 0, 32 * k + 32, 32);
+        // Keep the outermost pixels of the cell clear, so a turned splatter never looks cut off.
+        Shape inside = [=](float x, float y) { return std::max(shape(x, y), std::hypot(x - cx, y - cy) - 14.8f); };
+        strip.fill(inside, solid(rgb(255, 255, 255)), 32 * k, 0, 32 * k + 32, 32);
     }
     return strip;
 }
@@ -272,19 +275,19 @@ Canvas thermometer(TextFont& font, const std::string& unit, float reading) {
     Canvas c(48, 224);
     auto yOf = [](float t) { return 162.6f - 2.0f * (t - 40.0f); };
     c.fillOutlined(roundRect(5, 2, 43, 222, 8), vgradient(rgb(252, 248, 236), rgb(224, 214, 190), 2, 222), rgb(118, 98, 66), 2);
-    font.drawCentred(c, unit, 24, 10.5f, 11, rgb(60, 50, 40));
-    // Ticks every 5 degrees from 30 to 115; long ones at the labelled tens.
-    for (int t = 30; t <= 115; t += 5) {
+    font.drawCentred(c, unit, 24, 9, 10, rgb(60, 50, 40));
+    // Ticks every 5 degrees from 35 to 110; long ones at the labelled tens.
+    for (int t = 35; t <= 110; t += 5) {
         float y = yOf(float(t)), len = t % 10 == 0 ? 12.0f : 7.0f;
         c.fill(capsule({30, y}, {30 + len, y}, 0.7f), rgb(70, 60, 50));
     }
-    c.fillOutlined(capsule({24, 18}, {24, 190}, 4.5f), solid(rgb(236, 242, 248)), rgb(110, 122, 134), 1.6f);
+    c.fillOutlined(capsule({24, 22}, {24, 190}, 4.5f), solid(rgb(236, 242, 248)), rgb(110, 122, 134), 1.6f);
     c.fillOutlined(circle(24, 198, 11), solid(rgb(236, 242, 248)), rgb(110, 122, 134), 1.6f);
     Rgba red = rgb(214, 30, 30);
     c.fill(capsule({24, yOf(reading)}, {24, 196}, 2.6f), vgradient(rgb(238, 60, 50), red, yOf(reading), 196));
     c.fill(circle(24, 198, 8.2f), red);
     c.fill(circle(21, 195, 2.5f), rgb(255, 200, 190, 0.8f));
-    c.fill(capsule({22.2f, 22}, {22.2f, 186}, 0.8f), rgb(255, 255, 255, 0.7f));
+    c.fill(capsule({22.2f, 24}, {22.2f, 186}, 0.8f), rgb(255, 255, 255, 0.7f));
     return c;
 }
 
