@@ -108,6 +108,27 @@ std::vector<float> normalised(std::vector<float> s, float peak) {
     return s;
 }
 
+// The tune, bar by bar; the last bar climbs back to the first bar's E.
+struct MelodyNote { int len, midi; };
+constexpr MelodyNote kMelody[16][8] = {
+    {{2, 76}, {1, 79}, {1, 76}, {2, 72}, {1, 74}, {1, 76}},
+    {{2, 74}, {2, 71}, {2, 67}, {1, 71}, {1, 74}},
+    {{2, 72}, {1, 76}, {1, 81}, {2, 81}, {1, 79}, {1, 76}},
+    {{3, 77}, {1, 76}, {2, 74}, {2, 72}},
+    {{2, 76}, {1, 79}, {1, 84}, {2, 84}, {1, 83}, {1, 81}},
+    {{2, 83}, {2, 79}, {2, 74}, {1, 79}, {1, 83}},
+    {{2, 81}, {1, 84}, {1, 81}, {2, 77}, {1, 81}, {1, 79}},
+    {{4, 79}, {1, 74}, {1, 76}, {1, 77}, {1, 79}},
+    {{3, 81}, {1, 79}, {2, 76}, {2, 72}},
+    {{2, 77}, {2, 81}, {2, 84}, {2, 81}},
+    {{3, 79}, {1, 76}, {2, 72}, {1, 76}, {1, 79}},
+    {{2, 83}, {1, 81}, {1, 79}, {4, 74}},
+    {{2, 84}, {2, 81}, {2, 77}, {1, 81}, {1, 84}},
+    {{3, 84}, {1, 79}, {2, 76}, {2, 79}},
+    {{2, 77}, {1, 74}, {1, 77}, {2, 81}, {2, 77}},
+    {{2, 79}, {1, 71}, {1, 74}, {2, 79}, {1, 77}, {1, 74}},
+};
+
 // 16 bars at 112 beats a minute (23625 samples a beat), about 34 seconds. The last bar sits
 // on the dominant so the loop falls back into the first bar's tonic.
 std::vector<float> music() {
@@ -118,16 +139,11 @@ std::vector<float> music() {
     struct Chord { int root; bool minor; };
     const Chord chords[bars] = {{60, false}, {67, false}, {69, true}, {65, false}, {60, false}, {67, false}, {65, false}, {67, false},
                                 {69, true},  {65, false}, {60, false}, {67, false}, {65, false}, {60, false}, {62, true},  {67, false}};
-    const int major[7] = {0, 2, 4, 5, 7, 9, 11};
-    Rng r(71), noise(72);
-    // Two-bar rhythm cells in eighths: 1 starts a note, 0 holds or rests.
-    const int rhythms[4][8] = {{1, 0, 1, 1, 1, 0, 1, 0}, {1, 1, 1, 0, 1, 0, 0, 0}, {1, 0, 1, 0, 1, 1, 1, 0}, {1, 0, 0, 1, 1, 0, 1, 1}};
-    int melodyDegree = 7 + 2;  // scale degree counted from C4; starts on E5
+    Rng noise(72);
     for (int bar = 0; bar < bars; ++bar) {
         const Chord& c = chords[bar];
         double t0 = bar * 4 * beat;
         int third = c.minor ? 3 : 4;
-        int tones[3] = {c.root % 12, (c.root + third) % 12, (c.root + 7) % 12};
         // Bass: root on the beats, octave on the off-beats of 2 and 4.
         for (int b = 0; b < 4; ++b) {
             note(t, t0 + b * beat, beat * 0.45, c.root - 24, 0.30f, Voice::Bass);
@@ -138,25 +154,12 @@ std::vector<float> music() {
             int tone = c.root + (e % 3 == 0 ? 0 : e % 3 == 1 ? third : 7) + (e >= 4 ? 12 : 0) - 12;
             note(t, t0 + e * beat / 2, beat * 0.4, tone, 0.08f, Voice::Pluck);
         }
-        // Melody: steps through the scale, landing on chord tones at the start of a bar.
-        const int* rhythm = rhythms[(bar / 2 + (bar % 2) * 2) % 4];
-        if (bar == bars - 1) rhythm = rhythms[1];
-        for (int e = 0; e < 8; ++e) {
-            if (!rhythm[e]) continue;
-            int len = 1;
-            while (e + len < 8 && !rhythm[e + len] && len < 3) ++len;
-            int step = int(r.uniform() * 5) - 2;
-            if (step == 0) step = 1;
-            melodyDegree = std::clamp(melodyDegree + step, 5, 13);
-            int midi = 60 + 12 * (melodyDegree / 7) + major[melodyDegree % 7];
-            if (e == 0) {  // snap to the nearest chord tone
-                int best = midi, dist = 99;
-                for (int d = -3; d <= 3; ++d)
-                    for (int tone : tones)
-                        if ((midi + d) % 12 == tone && std::abs(d) < dist) dist = std::abs(d), best = midi + d;
-                midi = best;
-            }
-            note(t, t0 + e * beat / 2, len * beat / 2 * 0.9, midi, 0.16f, Voice::Lead);
+        // Melody: (length in eighths, MIDI note) pairs, eight eighths a bar.
+        int at = 0;
+        for (const auto& [len, midi] : kMelody[bar]) {
+            if (len == 0) break;
+            note(t, t0 + at * beat / 2, len * beat / 2 * 0.9, midi, 0.16f, Voice::Lead);
+            at += len;
         }
         // Drums: kick on 1 and 3 (and the "and" of 3), snare on 2 and 4, hats on every eighth.
         for (int b = 0; b < 4; ++b) {
