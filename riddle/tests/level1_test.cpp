@@ -1,7 +1,7 @@
 // Level 1: splatters, white texts, colour boxes and the OK button.
 #include "riddle/levels.h"
 #include "riddle/splatter.h"
-#include "riddle/tests/fixture.h"
+#include "riddle/tests/wheels.h"
 
 namespace riddle::test {
 namespace {
@@ -115,6 +115,10 @@ TEST_F(Level1Test, WhiteTextsHaveTheirFontsAndRotationsAndTheRotationEndsAtZero)
     const DrawCommand* headline = FindText("Kaum das erste Level, und schon schamlose Werbung!");
     ASSERT_NE(headline, nullptr);
     EXPECT_EQ(headline->r, 0);
+    EXPECT_TRUE(CentredOn(*game, headline, 360, 34));
+    EXPECT_TRUE(CentredOn(*game, FindText("Lila"), 288, 306));
+    EXPECT_TRUE(CentredOn(*game, FindText("Rot"), 648, 204));
+    EXPECT_TRUE(CentredOn(*game, FindText("Wenn euch das gefällt, spielt Nebelhain ;)"), 360, 47.6f));
 }
 
 TEST_F(Level1Test, BoxesStepModFiveAndShowTheNewColourFromTheNextFrame) {

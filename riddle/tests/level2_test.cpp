@@ -2,7 +2,7 @@
 #include <cmath>
 #include <map>
 
-#include "riddle/tests/fixture.h"
+#include "riddle/tests/wheels.h"
 
 namespace riddle::test {
 namespace {
@@ -60,6 +60,12 @@ TEST_F(Level2Test, LettersSitOnTheRingAndAreTakenWithinFifteenPixels) {
         EXPECT_EQ(circles[0].r, 128);
         EXPECT_EQ(circles[0].g, 180);
         EXPECT_EQ(circles[0].b, 255);
+        EXPECT_TRUE(CentredOn(*game, FindTextNear(std::string(1, letter), spot.first - 8.0f), static_cast<float>(spot.first),
+                              static_cast<float>(spot.second)));
+        const DrawCommand* word = nullptr; // drawn after the ring, in the middle
+        for (const DrawCommand& c : Log())
+            if (c.kind == DrawCommand::Text && c.text == game->L2Word) word = &c;
+        EXPECT_TRUE(CentredOn(*game, word, 540, 170));
     }
     struct Case {
         int dx, dy;

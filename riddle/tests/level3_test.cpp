@@ -3,7 +3,7 @@
 
 #include "riddle/levels.h"
 #include "riddle/readme.h"
-#include "riddle/tests/fixture.h"
+#include "riddle/tests/wheels.h"
 
 namespace riddle::test {
 namespace {
@@ -65,7 +65,19 @@ TEST_F(Level3Test, StartsWithTheAnswersCharactersInAnotherOrder) {
     std::sort(b.begin(), b.end());
     EXPECT_EQ(a, b);
     EXPECT_EQ(game->L3Selected, -1);
-    EXPECT_NE(FindText("Mehr als tausend Nächte"), nullptr);
+    EXPECT_TRUE(CentredOn(*game, FindText("Mehr als tausend Nächte"), 360, 68));
+    // Tile frames: four lines around each centre 100 + 32 i, 170.
+    int lines = 0;
+    for (const DrawCommand& c : Log())
+        if (c.kind == DrawCommand::Line && c.lastPixel) {
+            if (lines % 4 == 0) {
+                EXPECT_EQ(c.x, TileX(lines / 4) - 16.0f);
+                EXPECT_EQ(c.y, 154.0f);
+                EXPECT_EQ(c.x2, TileX(lines / 4) + 16.0f);
+            }
+            ++lines;
+        }
+    EXPECT_EQ(lines, 68);
 }
 
 TEST_F(Level3Test, SelectSwapAndDeselect) {

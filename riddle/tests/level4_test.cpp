@@ -1,5 +1,6 @@
 // Level 4 and the letter-wheel row it shares with levels 6 and 8.
 #include <algorithm>
+#include <cmath>
 
 #include "riddle/letter_wheels.h"
 #include "riddle/tests/wheels.h"
@@ -31,6 +32,13 @@ TEST_F(Level4Test, StartLettersAreSevenDrawsOnTheFirstFrameOnly) {
         expected += static_cast<char>('A' + v);
     }
     EXPECT_EQ(ShownLetters(7), expected);
+    for (int i = 0; i < 7; ++i) {
+        const DrawCommand* letter = FindTextNear(std::string(1, expected[i]), Centres[i] - 10.0f);
+        EXPECT_TRUE(CentredOn(*game, letter, static_cast<float>(Centres[i]), 272.0f)) << i;
+    }
+    EXPECT_TRUE(CentredOn(*game, FindText("Wenn das mal mehr als 10 Leute 'raus bekommen..."), 360, 68));
+    EXPECT_TRUE(CentredOn(*game, FindText("01001100  01000101  01010011  01000101"), 360, 102.00000762939453f));
+    EXPECT_TRUE(CentredOn(*game, FindText("01001101  01000001  01001100  00100001"), 360, 153));
     // Later frames draw nothing from the generator.
     platform::seedRnd(5);
     const auto wheels = game->L4Wheels;

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "riddle/levels.h"
-#include "riddle/tests/fixture.h"
+#include "riddle/tests/wheels.h"
 
 namespace riddle::test {
 namespace {

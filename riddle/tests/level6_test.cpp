@@ -71,6 +71,7 @@ TEST_F(Level6Test, OnlyTheNoteIsTurnedAndItIsBarelyVisible) {
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->rotation, 0.0f);
     EXPECT_EQ(heading->font, game->Fonts[2].get());
+    EXPECT_TRUE(CentredOn(*game, heading, 360, 68));
     for (const DrawCommand& c : ImageDraws(game->ImgArrows)) EXPECT_EQ(c.rotation, 0.0f);
     EXPECT_EQ(FindText("Level: 6")->rotation, 0.0f);
     EXPECT_EQ(ShownLetters(7).size(), 7u);

@@ -1,5 +1,5 @@
 // Level 7: four number dials, the step selector and the joined answer.
-#include "riddle/tests/fixture.h"
+#include "riddle/tests/wheels.h"
 
 namespace riddle::test {
 namespace {
@@ -42,14 +42,17 @@ protected:
 TEST_F(Level7Test, NumbersAreFourDrawsOnTheFirstFrameAndStepStartsAtOne) {
     platform::seedRnd(21);
     Step(0, 0);
+    EXPECT_TRUE(CentredOn(*game, FindText("72 26 203 99"), 360, 68));
+    EXPECT_TRUE(CentredOn(*game, FindText("134"), 360, 102.00000762939453f));
     platform::seedRnd(21);
     ASSERT_EQ(game->L7Bytes.size(), 4u);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(game->L7Bytes[i], platform::rand(0, 255));
     EXPECT_EQ(game->L7Step, 1);
     for (int i = 0; i < 4; ++i) {
-        const DrawCommand* t = FindText(std::to_string(game->L7Bytes[i]));
+        const DrawCommand* t = FindTextNear(std::to_string(game->L7Bytes[i]), DialX[i] - 20.0f);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->font, game->Fonts[2].get());
+        EXPECT_TRUE(CentredOn(*game, t, static_cast<float>(DialX[i]), 272)) << i;
     }
 }
 

@@ -40,6 +40,13 @@ TEST_F(Level8Test, FourWheelsOfItsOwnFollowTheWindowsMiddle) {
         ASSERT_NE(t, nullptr) << c;
         EXPECT_EQ(t->font, game->Fonts[1].get());
     }
+    EXPECT_TRUE(CentredOn(*game, FindText("Wer bin ich?"), 360, 170));
+    EXPECT_TRUE(CentredOn(*game, FindText("Ich bin in großer Höhe heimisch."), 360, 74.80000305175781f));
+    game->L8Wheels = {3, 14, 17, 13};
+    Step(0, 0);
+    const char* dorn[] = {"D", "O", "R", "N"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(CentredOn(*game, FindTextNear(dorn[i], Centres[i] - 10.0f), static_cast<float>(Centres[i]), 272)) << i;
 }
 
 TEST_F(Level8Test, WheelsWrapAndWrongWordsChangeNothing) {
