@@ -1,0 +1,115 @@
+// Sounds decoded from Ogg Vorbis files, and the channel operations, which the
+// backend's audio driver carries out.
+#include <vorbis/vorbisfile.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "audio_internal.h"
+
+namespace platform {
+
+namespace {
+
+const char* vorbisError(int code) {
+    switch (code) {
+    case OV_ENOTVORBIS: return "not Ogg Vorbis data";
+    case OV_EBADHEADER: return "a broken Vorbis header";
+    case OV_EVERSION: return "an unsupported Vorbis version";
+    case OV_EREAD: return "a read error";
+    case OV_EFAULT: return "a decoder fault";
+    default: return "corrupt Ogg Vorbis data";
+    }
+}
+
+} // namespace
+
+Sound loadSound(const std::string& path, int flags) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        std::fprintf(stderr, "%s: cannot open sound (%s)\n", path.c_str(), std::strerror(errno));
+        return nullptr;
+    }
+    OggVorbis_File vf;
+    // On success the decoder owns the file and closes it in ov_clear.
+    const int rc = ov_open_callbacks(f, &vf, nullptr, 0, OV_CALLBACKS_DEFAULT);
+    if (rc != 0) {
+        std::fclose(f);
+        std::fprintf(stderr, "%s: cannot load sound: %s\n", path.c_str(), vorbisError(rc));
+        return nullptr;
+    }
+    const vorbis_info* info = ov_info(&vf, -1);
+    if (!info || info->channels < 1 || info->rate <= 0) {
+        ov_clear(&vf);
+        std::fprintf(stderr, "%s: cannot load sound: no audio stream\n", path.c_str());
+        return nullptr;
+    }
+    auto sound = std::make_shared<SoundData>();
+    sound->path = path;
+    sound->flags = flags;
+    sound->sampleRate = static_cast<int>(info->rate);
+    const int srcChannels = info->channels;
+    sound->channels = srcChannels >= 2 ? 2 : 1; // beyond stereo only the front pair is kept
+
+    std::vector<std::int16_t> buf(4096 * static_cast<std::size_t>(srcChannels));
+    int section = 0;
+    bool broken = false;
+    for (;;) {
+        const long got = ov_read(&vf, reinterpret_cast<char*>(buf.data()), static_cast<int>(buf.size() * 2), 0, 2, 1,
+                                 &section);
+        if (got == 0) break;
+        if (got == OV_HOLE) continue; // a gap in the data: skip it
+        if (got < 0) {
+            broken = true;
+            break;
+        }
+        const long frames = got / (2 * srcChannels);
+        for (long i = 0; i < frames; ++i)
+            for (int c = 0; c < sound->channels; ++c) sound->pcm.push_back(buf[i * srcChannels + c]);
+    }
+    ov_clear(&vf);
+    const std::size_t frames = sound->pcm.size() / static_cast<std::size_t>(sound->channels);
+    if (frames == 0) {
+        std::fprintf(stderr, "%s: cannot load sound: %s\n", path.c_str(),
+                     broken ? "corrupt Ogg Vorbis data" : "no samples");
+        return nullptr;
+    }
+    if (broken) std::fprintf(stderr, "%s: corrupt Ogg Vorbis data, the sound is cut short\n", path.c_str());
+    sound->lengthMs = static_cast<double>(frames) * 1000.0 / sound->sampleRate;
+    return sound;
+}
+
+int soundLength(const Sound& sound) { return sound ? static_cast<int>(sound->lengthMs + 0.5) : 0; }
+
+namespace {
+Channel startChannel(const Sound& sound, bool paused) {
+    if (!sound) return nullptr;
+    auto voice = audio::driver().start(sound, paused);
+    if (!voice) return nullptr;
+    auto channel = std::make_shared<ChannelData>();
+    channel->voice = std::move(voice);
+    return channel;
+}
+} // namespace
+
+Channel playSound(const Sound& sound) { return startChannel(sound, false); }
+Channel cueSound(const Sound& sound) { return startChannel(sound, true); }
+
+void setChannelPaused(const Channel& channel, bool paused) {
+    if (channel && channel->voice) audio::driver().setPaused(*channel->voice, paused);
+}
+void setChannelRate(const Channel& channel, float rate) {
+    if (channel && channel->voice) audio::driver().setRate(*channel->voice, rate);
+}
+void setChannelVolume(const Channel& channel, float volume) {
+    if (channel && channel->voice) audio::driver().setVolume(*channel->voice, volume);
+}
+void stopChannel(const Channel& channel) {
+    if (channel && channel->voice) audio::driver().stop(*channel->voice);
+}
+bool channelPlaying(const Channel& channel) {
+    return channel && channel->voice && audio::driver().playing(*channel->voice);
+}
+
+} // namespace platform

@@ -1,0 +1,192 @@
+// Sounds and channels on the headless backend: the silent driver on the manual clock.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+
+#include "audio_internal.h"
+#include "audio_test_clip.h"
+#include "platform/audio.h"
+#include "platform/headless.h"
+#include "platform/timer.h"
+
+using namespace platform;
+
+namespace {
+
+class SilentAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::reset();
+        headless::setClock(1000);
+        clip_ = ::testing::TempDir() + "/audio_silent_" + std::to_string(getpid()) + ".ogg";
+        ASSERT_TRUE(audio_test::writeClip(clip_, 22050)); // one second
+        sound_ = loadSound(clip_);
+        ASSERT_NE(sound_, nullptr);
+    }
+    void TearDown() override { std::filesystem::remove(clip_); }
+
+    // Milliseconds until the channel stops playing, stepping the clock 1 ms at a time.
+    static int playsFor(const Channel& ch, int limit = 5000) {
+        int ms = 0;
+        while (channelPlaying(ch) && ms < limit) {
+            headless::advanceClock(1);
+            ++ms;
+        }
+        return ms;
+    }
+
+    std::string clip_;
+    Sound sound_;
+};
+
+TEST_F(SilentAudio, TheHeadlessBackendUsesTheSilentDriver) {
+    EXPECT_STREQ(audio::driver().name(), "silent");
+    EXPECT_EQ(soundLength(sound_), 1000) << "22050 frames at 22050 Hz";
+    EXPECT_EQ(sound_->channels, 1);
+}
+
+TEST_F(SilentAudio, PlaysForItsLengthDividedByTheRate) {
+    struct Case {
+        const char* name;
+        float rate;
+        int ms; // 1000 / rate, rounded up to the clock's millisecond
+    } cases[] = {{"rate 1", 1.0f, 1000}, {"19/18", 19.0f / 18.0f, 948}, {"17/18", 17.0f / 18.0f, 1059},
+                 {"double", 2.0f, 500}};
+    for (const auto& c : cases) {
+        Channel ch = cueSound(sound_);
+        setChannelRate(ch, c.rate);
+        setChannelPaused(ch, false);
+        EXPECT_EQ(playsFor(ch), c.ms) << c.name;
+        EXPECT_FLOAT_EQ(ch->voice->rate, c.rate) << c.name;
+    }
+}
+
+TEST_F(SilentAudio, PlayStartsAtRateAndVolumeOne) {
+    Channel ch = playSound(sound_);
+    ASSERT_NE(ch, nullptr);
+    EXPECT_TRUE(channelPlaying(ch));
+    EXPECT_FLOAT_EQ(ch->voice->rate, 1.0f);
+    EXPECT_FLOAT_EQ(ch->voice->volume, 1.0f);
+    setChannelVolume(ch, 0.25f);
+    EXPECT_FLOAT_EQ(ch->voice->volume, 0.25f);
+    EXPECT_EQ(playsFor(ch), 1000) << "the volume does not change the timing";
+}
+
+TEST_F(SilentAudio, PausedTimeDoesNotCount) {
+    Channel ch = playSound(sound_);
+    headless::advanceClock(300);
+    setChannelPaused(ch, true);
+    EXPECT_FALSE(channelPlaying(ch));
+    headless::advanceClock(10000);
+    EXPECT_FALSE(channelPlaying(ch));
+    setChannelPaused(ch, false);
+    EXPECT_EQ(playsFor(ch), 700);
+}
+
+TEST_F(SilentAudio, ACuedChannelWaitsUntilResumed) {
+    Channel ch = cueSound(sound_);
+    EXPECT_FALSE(channelPlaying(ch));
+    headless::advanceClock(5000);
+    setChannelPaused(ch, false);
+    EXPECT_EQ(playsFor(ch), 1000);
+}
+
+TEST_F(SilentAudio, RateChangeMidwayCountsFromThen) {
+    Channel ch = playSound(sound_);
+    headless::advanceClock(500);
+    setChannelRate(ch, 2.0f);
+    EXPECT_EQ(playsFor(ch), 250);
+}
+
+TEST_F(SilentAudio, StopEndsForGood) {
+    Channel ch = playSound(sound_);
+    headless::advanceClock(100);
+    stopChannel(ch);
+    EXPECT_FALSE(channelPlaying(ch));
+    setChannelPaused(ch, false);
+    EXPECT_FALSE(channelPlaying(ch));
+}
+
+TEST_F(SilentAudio, ChannelsOfOneSoundRunIndependently) {
+    Channel a = playSound(sound_);
+    headless::advanceClock(400);
+    Channel b = playSound(sound_);
+    EXPECT_TRUE(channelPlaying(a));
+    EXPECT_TRUE(channelPlaying(b));
+    headless::advanceClock(600);
+    EXPECT_FALSE(channelPlaying(a));
+    EXPECT_TRUE(channelPlaying(b));
+    EXPECT_EQ(playsFor(b), 400);
+}
+
+TEST_F(SilentAudio, ADroppedChannelPlaysOnToItsEnd) {
+    const int before = audio::driver().activeVoices();
+    playSound(sound_); // handle dropped at once
+    EXPECT_EQ(audio::driver().activeVoices(), before + 1);
+    headless::advanceClock(999);
+    EXPECT_EQ(audio::driver().activeVoices(), before + 1);
+    headless::advanceClock(1);
+    EXPECT_EQ(audio::driver().activeVoices(), before);
+    cueSound(sound_); // a cued channel nobody holds can never start
+    EXPECT_EQ(audio::driver().activeVoices(), before);
+}
+
+TEST_F(SilentAudio, LoopingSoundPlaysUntilStopped) {
+    Sound loop = loadSound(clip_, SOUND_LOOP);
+    Channel ch = playSound(loop);
+    headless::advanceClock(60000);
+    EXPECT_TRUE(channelPlaying(ch));
+    stopChannel(ch);
+    EXPECT_FALSE(channelPlaying(ch));
+}
+
+TEST_F(SilentAudio, TimingSurvivesTheClockWrapping) {
+    headless::setClock(INT_MAX - 200);
+    Channel ch = playSound(sound_);
+    EXPECT_EQ(playsFor(ch), 1000);
+}
+
+TEST_F(SilentAudio, BadFilesGiveNoSoundAndOneLine) {
+    const std::string base = ::testing::TempDir() + "/audio_bad_" + std::to_string(getpid());
+    std::string truncated;
+    {
+        std::ifstream in(clip_, std::ios::binary);
+        truncated.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string bytes; // written to the path unless empty and missing
+        bool write;
+    } cases[] = {
+        {"missing", base + "_missing.ogg", "", false},
+        {"empty", base + "_empty.ogg", "", true},
+        {"not ogg", base + "_text.ogg", "this is not a sound at all, just some text", true},
+        {"header only", base + "_cut.ogg", truncated.substr(0, 60), true},
+    };
+    for (const auto& c : cases) {
+        if (c.write) std::ofstream(c.path, std::ios::binary) << c.bytes;
+        ::testing::internal::CaptureStderr();
+        Sound s = loadSound(c.path);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s, nullptr) << c.name;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
+        EXPECT_NE(err.find(c.path), std::string::npos) << c.name << ": " << err;
+        std::filesystem::remove(c.path);
+    }
+    // None plays nothing and every operation on it is harmless.
+    EXPECT_EQ(playSound(nullptr), nullptr);
+    EXPECT_EQ(cueSound(nullptr), nullptr);
+    EXPECT_EQ(soundLength(nullptr), 0);
+    Channel none;
+    setChannelPaused(none, false);
+    setChannelRate(none, 2);
+    setChannelVolume(none, 0.5f);
+    stopChannel(none);
+    EXPECT_FALSE(channelPlaying(none));
+}
+
+} // namespace
