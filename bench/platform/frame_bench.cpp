@@ -100,3 +100,25 @@ void FrameRatio(benchmark::State& state) {
 BENCHMARK(FrameRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// Default synchronisation keeps the window's own 60 Hz schedule, whatever the driver does.
+void FlipDefaultSyncPacing(benchmark::State& state) {
+    scene();
+    constexpr int kFrames = 120;
+    for (auto _ : state) {
+        platform::flip(-1);
+        const double t0 = now();
+        for (int i = 0; i < kFrames; ++i) {
+            platform::cls();
+            platform::flip(-1);
+        }
+        const double mean = (now() - t0) / kFrames;
+        state.counters["mean_period_ms"] = mean * 1e3;
+        state.counters["period_error_pct"] = (mean - 1.0 / 60.0) / (1.0 / 60.0) * 100.0;
+    }
+}
+BENCHMARK(FlipDefaultSyncPacing)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

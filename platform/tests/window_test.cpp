@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -181,6 +182,23 @@ TEST_F(Window, ColourTintsImages) {
     EXPECT_EQ(p[0], 255);
     EXPECT_EQ(p[1], 0);
     EXPECT_NEAR(p[2], 128, 1);
+}
+
+TEST_F(Window, NullImageAndMissingFontAreHarmless) {
+    testing::internal::CaptureStderr();
+    Image none = loadImage("/nonexistent/Data/gfx/Cursor.png");
+    Font noFont = loadFont("/nonexistent/arial.ttf", 18);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(none);
+    EXPECT_FALSE(noFont);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    drawImage(none, 50, 50);
+    EXPECT_TRUE(inkBox(screen(), lit).empty()) << "a null image draws nothing";
+    setFont(noFont);
+    drawText("Hallo", 50, 50);
+    const Box b = inkBox(screen(), lit);
+    EXPECT_FALSE(b.empty()) << "the built-in font draws";
+    EXPECT_NEAR(b.x1 + 1 - 50, textWidth("Hallo"), 2);
 }
 
 struct FontCase {
