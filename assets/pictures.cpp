@@ -103,7 +103,7 @@ Canvas ballSurface() {
             float u = x / float(n), v = y / float(n);
             float band = 0.5f + 0.5f * std::sin(2 * kPi * (u + v) + 3 * cloud(u * 5, v * 5));
             float speck = fine(u * 25, v * 25);
-            Rgba deep = rgb(36, 74, 168), light = rgb(86, 140, 224);
+            Rgba deep = rgb(36, 74, 168), light = rgb(72, 122, 208);
             Rgba p = mix(deep, light, 0.55f * band + 0.25f * speck);
             c.at(x, y) = p;
         }

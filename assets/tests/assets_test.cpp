@@ -209,6 +209,37 @@ TEST(Pictures, HandsShowThumbUpThenThumbDown) {
     EXPECT_LT(downBottom * 2, upBottom);
 }
 
+double luminance(const unsigned char* q) { return (0.2126 * q[0] + 0.7152 * q[1] + 0.0722 * q[2]) / 255.0; }
+
+TEST(Pictures, BallSurfaceTilesAndCarriesAWhiteLetter) {
+    Picture p = load(kLetterBall / "images/BallSurface.png");
+    // The game repeats the surface twice across a ball: the step across the seam is no
+    // bigger than the steps inside the picture.
+    auto step = [&](int x0, int y0, int x1, int y1) {
+        double d = 0;
+        for (int k = 0; k < 3; ++k) d += std::abs(int(p.at(x0, y0)[k]) - int(p.at(x1, y1)[k]));
+        return d;
+    };
+    double seam = 0, inner = 0;
+    for (int i = 0; i < p.h; ++i) {
+        seam += step(p.w - 1, i, 0, i) + step(i, p.h - 1, i, 0);
+        inner += step(p.w / 2 - 1, i, p.w / 2, i) + step(i, p.h / 2 - 1, i, p.h / 2);
+    }
+    EXPECT_LT(seam, inner * 2 + 3 * p.h);
+    // Where the white 70-pixel letter lands at (80, 80), the surface is dark enough for it.
+    double sum = 0, brightest = 0;
+    int n = 0;
+    for (int y = 90; y < 150; ++y)
+        for (int x = 80; x < 140; ++x) {
+            double l = luminance(p.at(x, y));
+            sum += l;
+            brightest = std::max(brightest, l);
+            ++n;
+        }
+    EXPECT_LT(sum / n, 0.45);
+    EXPECT_LT(brightest, 0.75);
+}
+
 // The game writes the labels 40° to 110° at x + 32 beside each thermometer, their tops at
 // y = H × 0.52 − 20 k (k = 0 for 40°), in an 18-pixel font whose digits sit about 10 pixels
 // below the top; the picture is centred on H × 0.4 = 136. A reading t thus lies at
