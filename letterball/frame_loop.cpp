@@ -76,12 +76,12 @@ void Game::ClickBall(int index, int mouseX, int mouseY) {
         ball.caught = 1;
         ++NextLetter;
         StartFeedback(ball, mouseX, mouseY, true);
-        platform::playSound(OkSound);
+        PlayEffect(OkSound);
         if (NextLetter == BallCount) StartLevel(BallCount + 2);
         return;
     }
     StartFeedback(ball, mouseX, mouseY, false);
-    platform::playSound(FailureSound);
+    PlayEffect(FailureSound);
     NextLetter = std::max(0, NextLetter - 1);
     ReleaseLastCaught();
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,11 @@ struct Game {
     int NextLetter = 0;
     std::uint8_t FirstLevel = 1;
 
+    // Told of every effect sound the game plays (the game keeps none of their
+    // channels), so a test can hear what played and in which order.
+    std::function<void(const platform::Sound&)> EffectPlayed;
+    void PlayEffect(const platform::Sound& sound);
+
     // The whole program after the platform's start-up; returns 0 when the player quits.
     int RunGame();
 
@@ -116,6 +122,7 @@ struct Game {
     void FadeOut();
     void FreeBalls();
     void CreateAndPlaceBalls();
+    void CreateAndPlaceBall(int i);
     bool PlaceBall(int i);
     void FadeIn(int startTime);
 

@@ -17,7 +17,7 @@ int Game::StartLevel(int n) {
     CreateAndPlaceBalls();
 
     int fadeStart = platform::millisecs();
-    if (FirstLevel == 0) platform::playSound(NewLevelSound);
+    if (FirstLevel == 0) PlayEffect(NewLevelSound);
     FirstLevel = 0;
     FadeIn(fadeStart);
 
@@ -63,16 +63,18 @@ void Game::FreeBalls() {
 
 void Game::CreateAndPlaceBalls() {
     int count = BallCount;
-    for (int i = 0; i < count; ++i) {
-        Balls[i] = TFlyingBall::Create(*this, static_cast<std::uint8_t>(i));
-        if (PlaceBall(i)) continue;
-        // Earlier balls can leave no free position at all (possible with 8 and
-        // 10 balls): place every ball made so far anew, keeping its motion.
-        bool placed = false;
-        while (!placed) {
-            placed = true;
-            for (int j = 0; j <= i && placed; ++j) placed = PlaceBall(j);
-        }
+    for (int i = 0; i < count; ++i) CreateAndPlaceBall(i);
+}
+
+void Game::CreateAndPlaceBall(int i) {
+    Balls[i] = TFlyingBall::Create(*this, static_cast<std::uint8_t>(i));
+    if (PlaceBall(i)) return;
+    // Earlier balls can leave no free position at all (possible with 8 and
+    // 10 balls): place every ball made so far anew, keeping its motion.
+    bool placed = false;
+    while (!placed) {
+        placed = true;
+        for (int j = 0; j <= i && placed; ++j) placed = PlaceBall(j);
     }
 }
 

@@ -158,6 +158,11 @@ void Game::WaitForStart() {
     }
 }
 
+void Game::PlayEffect(const platform::Sound& sound) {
+    platform::playSound(sound);
+    if (EffectPlayed) EffectPlayed(sound);
+}
+
 void Game::StartMusic() {
     if (Music) MusicChannel = platform::playSound(Music);
 }

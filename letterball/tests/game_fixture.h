@@ -1,0 +1,131 @@
+// A fresh headless platform and scene per case, and a game with its window,
+// camera and letter textures ready, so a test can build any level by hand.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ogg_writer.h"
+
+#include "engine3d/inspect.h"
+#include "game.h"
+#include "platform/headless.h"
+
+namespace letterball::testing {
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::headless::reset();
+        engine3d::resetScene();
+    }
+    void TearDown() override {
+        platform::headless::onWait(nullptr);
+    }
+
+    // Window, camera, light, 26 distinct letter textures, 26 empty ball slots.
+    void OpenScene() {
+        game.FrameTimer = platform::createTimer(60);
+        game.OpenWindow();
+        for (int i = 0; i < 26; ++i) {
+            auto pixmap = std::make_shared<platform::PixmapData>();
+            pixmap->width = 2;
+            pixmap->height = 2;
+            pixmap->rgba.assign(16, static_cast<std::uint8_t>(i * 9));
+            game.LetterTextures[i] = engine3d::loadTextureFromPixmap(pixmap, engine3d::TEXTURE_COLOR);
+        }
+        game.Balls.clear();
+        game.Balls.resize(26);
+    }
+
+    // A still ball of the current BallCount, with letter `letter`, at a place.
+    TFlyingBall& PutBall(int slot, float x, float y, float z, int letter = -1, float size = -1) {
+        auto ball = TFlyingBall::Create(game, static_cast<std::uint8_t>(letter < 0 ? slot : letter));
+        ball->StepX = ball->StepY = ball->StepZ = 0;
+        ball->x_rotate = ball->y_rotate = ball->z_rotate = 0;
+        if (size > 0) {
+            ball->size = size;
+            engine3d::scaleEntity(ball->Entity, size, size, size);
+            engine3d::entityRadius(ball->Entity, size, size);
+        }
+        ball->x = x;
+        ball->y = y;
+        ball->z = z;
+        engine3d::positionEntity(ball->Entity, x, y, z);
+        game.Balls[slot] = std::move(ball);
+        return *game.Balls[slot];
+    }
+
+    // Where a ball's centre shows in the window.
+    void ScreenOf(const TFlyingBall& ball, int& sx, int& sy) {
+        float wx = 0, wy = 0;
+        ASSERT_TRUE(engine3d::cameraProject(game.Camera, {ball.x, ball.y, ball.z}, wx, wy));
+        sx = static_cast<int>(std::lround(wx));
+        sy = static_cast<int>(std::lround(wy));
+    }
+
+    static std::vector<platform::headless::DrawCommand> Commands(platform::headless::DrawCommand::Kind kind) {
+        std::vector<platform::headless::DrawCommand> out;
+        for (const auto& c : platform::headless::drawLog())
+            if (c.kind == kind) out.push_back(c);
+        return out;
+    }
+    static int Flips() {
+        return static_cast<int>(Commands(platform::headless::DrawCommand::Flip).size());
+    }
+
+    // Real pictures and sounds for the game: a two-cell hand strip, short effects
+    // and a tune of musicMs; each effect played is written into `played`.
+    void LoadTestData(int musicMs = 3000) {
+        const std::string dir = ::testing::TempDir();
+        const std::string hands = dir + "lb_hands.png";
+        std::vector<std::uint8_t> pixels(156 * 81 * 4, 200);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 156;
+        image.height = 81;
+        image.format = PNG_FORMAT_RGBA;
+        ASSERT_NE(png_image_write_to_file(&image, hands.c_str(), 0, pixels.data(), 0, nullptr), 0);
+        game.Hands = platform::loadAnimImage(hands, 78, 81, 0, 2);
+        platform::midHandleImage(game.Hands);
+        ASSERT_EQ(platform::imageFrames(game.Hands), 2);
+        ASSERT_TRUE(WriteTone(dir + "lb_effect.ogg", 300));
+        ASSERT_TRUE(WriteTone(dir + "lb_music.ogg", musicMs));
+        game.OkSound = platform::loadSound(dir + "lb_effect.ogg");
+        game.FailureSound = platform::loadSound(dir + "lb_effect.ogg");
+        game.NewLevelSound = platform::loadSound(dir + "lb_effect.ogg");
+        game.LastLevelSound = platform::loadSound(dir + "lb_effect.ogg");
+        game.Music = platform::loadSound(dir + "lb_music.ogg");
+        ASSERT_NE(game.Music, nullptr);
+        ASSERT_NE(game.OkSound, nullptr);
+        const std::map<const platform::SoundData*, std::string> names = {
+            {game.OkSound.get(), "ok"},
+            {game.FailureSound.get(), "failure"},
+            {game.NewLevelSound.get(), "new level"},
+            {game.LastLevelSound.get(), "last level"},
+        };
+        game.EffectPlayed = [this, names](const platform::Sound& s) {
+            auto it = names.find(s.get());
+            played.push_back(it == names.end() ? "?" : it->second);
+        };
+    }
+
+    Game game;
+    std::vector<std::string> played;
+};
+
+// A velocity component and a spin component from one draw, worked out here
+// independently of the game code.
+inline float ExpectedStep(double k, double u) {
+    return static_cast<float>(k * (static_cast<double>(-0.05f) + static_cast<double>(0.1f) * u));
+}
+inline float ExpectedSpin(double k, double u) {
+    return static_cast<float>(k * (-0.5 + u));
+}
+
+} // namespace letterball::testing
