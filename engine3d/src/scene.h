@@ -25,6 +25,7 @@ struct TextureData {
     bool fromPixmap = false;
     // Renderer side: the GL texture name, 0 until uploaded.
     unsigned glName = 0;
+    const void* glContext = nullptr; // the context glName belongs to
     ~TextureData();
 };
 

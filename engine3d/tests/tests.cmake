@@ -8,7 +8,7 @@ if(TARGET engine3d_headless)
   target_include_directories(engine3d_scene_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../src ${CMAKE_CURRENT_LIST_DIR})
 endif()
 
-if(TARGET engine3d_gl AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp)
+if(TARGET engine3d_gl)
   studio_add_test(engine3d_render_test LABEL window
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp
     LIBS engine3d::gl PNG::PNG OpenGL::GL)
