@@ -1,0 +1,82 @@
+# Shared steps of the knobelon window tests: a private copy of the program
+# folder, the game's windows found by title, clicks, screenshots and pixels.
+# Sourced by the test scripts after `program` is set.
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The program folder runs wherever it is copied; the progress file lands beside it.
+cp -r "$(dirname "$program")"/. "$work/"
+cd "$work"
+rm -f FORTSCHRITT
+
+# Windows titled like the game, as "id WxH+X+Y".
+windows() {
+  xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "Knobelon Volume 2": .* \([0-9]*x[0-9]*+[0-9]*+[0-9]*\) .*/\1 \2/p'
+}
+
+start() {
+  ./"$(basename "$program")" >"$work/stdout" 2>"$work/stderr" &
+  pid=$!
+  wid=
+  for _ in $(seq 100); do
+    wid=$(windows | awk '$2 ~ /^720x340\+/ {print $1; exit}')
+    [[ -n "$wid" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$wid" ]] || fail "no 720 x 340 window titled \"Knobelon Volume 2\""
+  sleep 0.5
+}
+
+stop() {
+  kill -TERM "$pid"
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  [[ $status -eq 0 ]] || fail "exit status $status after SIGTERM"
+}
+
+move() { xdotool mousemove --window "$wid" "$1" "$2"; sleep 0.1; }
+# One press per click, frames apart: a frame with two presses turns nothing.
+click() { move "$1" "$2"; xdotool click 1; sleep 0.15; }
+park() { move 650 120; sleep 0.1; }
+
+shot() { import -window "$wid" "$1"; }
+# "r g b" of one pixel.
+pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 rgb:- | od -An -tu1 | xargs; }
+# A fingerprint of an area, "WxH+X+Y".
+area() { convert "$1" -crop "$2" +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1; }
+dark() { local p; read -r -a p <<<"$(pixel "$@")"; (( p[0] < 100 && p[1] < 100 && p[2] < 100 )); }
+white() { [[ "$(pixel "$@")" == "255 255 255" ]]; }
+
+# Waits for a message box of the game, checks it and closes it with a click on its button.
+close_box() {
+  local box= boxid geom button bb bw bh bx by
+  for _ in $(seq 50); do
+    box=$(windows | awk '$2 !~ /^720x340\+/ {print; exit}')
+    [[ -n "$box" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$box" ]] || fail "$1: no message box"
+  read -r boxid geom <<<"$box"
+  import -window "$boxid" "$work/box.png"
+  # The button is the area in the box's second colour.
+  button=$(convert "$work/box.png" -format %c histogram:info:- | sort -rn | sed -n 2p | grep -o '#[0-9A-F]\{6\}' | head -1)
+  bb=$(convert "$work/box.png" -fill black +opaque "$button" -fill white -opaque "$button" -trim -format '%w %h %X %Y' info:)
+  read -r bw bh bx by <<<"$bb"
+  xdotool mousemove --window "$boxid" $((bx + bw / 2)) $((by + bh / 2)) click 1
+  for _ in $(seq 50); do
+    [[ -z "$(windows | awk '$2 !~ /^720x340\+/')" ]] && break
+    sleep 0.1
+  done
+  [[ -z "$(windows | awk '$2 !~ /^720x340\+/')" ]] || fail "$1: the message box did not close on its button"
+}
+
+no_box() { [[ -z "$(windows | awk '$2 !~ /^720x340\+/')" ]]; }
