@@ -172,5 +172,41 @@ TEST_F(ScreensTest, ClosingTheWindowEndsTheLoopAndSavesTheProgress) {
     EXPECT_EQ(std::vector<int>(ints.begin() + 1, ints.end()), (std::vector<int>{0, 1, 0, 0, 0}));
 }
 
+TEST_F(ScreensTest, TheLoopTakesOneClickPerFrameThroughTheIntroCode) {
+    // Frame by frame: three turns up on the left wheel, three down on the right,
+    // a double press on OK that must count for nothing, then OK; then close.
+    struct Input { int x, y, presses; };
+    const std::vector<Input> script = {
+        {323, 237, 1}, {323, 237, 1}, {323, 237, 1}, {396, 305, 1}, {650, 120, 0}, {396, 305, 1},
+        {396, 305, 1}, {467, 272, 2}, {467, 272, 0}, {467, 272, 1}, {650, 120, 0},
+    };
+    platform::headless::setMouse(650, 120);
+    std::vector<std::pair<int, int>> digits;
+    platform::headless::onWait([&](int waits) {
+        digits.emplace_back(game->IntroDigit1, game->IntroDigit2);
+        const std::size_t next = static_cast<std::size_t>(waits) - 1;
+        if (next >= script.size()) {
+            platform::headless::requestClose();
+            return;
+        }
+        platform::headless::setMouse(script[next].x, script[next].y);
+        if (script[next].presses) platform::headless::pressMouse(platform::MOUSE_LEFT, script[next].presses);
+    });
+    int code = -99;
+    try {
+        game->RunGame();
+    } catch (const platform::ProgramExit& exit) {
+        code = exit.code;
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+    EXPECT_EQ(game->GameState, 1);
+    EXPECT_EQ(game->Level, 1);
+    ASSERT_GE(digits.size(), 9u);
+    EXPECT_EQ(digits[3], std::make_pair(3, 0));
+    EXPECT_EQ(digits[8], std::make_pair(3, 7));
+    EXPECT_NE(FindText("Level: 1"), nullptr) << "the last frame shows level 1";
+}
+
 } // namespace
 } // namespace riddle::test
