@@ -233,4 +233,27 @@ TEST_F(RenderTest, TwoDimensionalDrawingOverAFrameLeavesTheNextFrameIntact) {
     platform::setColor(255, 255, 255);
 }
 
+TEST_F(RenderTest, AGrabbedPictureBecomesATextureTheRightWayUp) {
+    // Drawn into the back buffer and grabbed, as the letter textures are made.
+    beginMax2D();
+    platform::setBlend(platform::SOLIDBLEND);
+    platform::setAlpha(1);
+    platform::setColor(255, 0, 0);
+    platform::drawRect(0, 0, 200, 100);
+    platform::setColor(0, 0, 255);
+    platform::drawRect(0, 100, 200, 100);
+    endMax2D();
+    platform::Pixmap grabbed = platform::grabPixmap(0, 0, 200, 200);
+    platform::setColor(255, 255, 255);
+    ASSERT_NE(grabbed, nullptr);
+    Texture tex = loadTextureFromPixmap(grabbed, TEXTURE_COLOR);
+    ASSERT_NE(tex, nullptr);
+    Entity panel = createCube();
+    scaleEntity(panel, 5, 5, 0);
+    entityTexture(panel, tex);
+    renderWorld();
+    EXPECT_EQ(quadrant(at(500, 250)), 'R') << "top half of the picture at the top";
+    EXPECT_EQ(quadrant(at(500, 450)), 'B') << "bottom half at the bottom";
+}
+
 } // namespace
