@@ -1,0 +1,74 @@
+// What every level leaves behind for the rest of the frame, and the splatter drawing.
+#include <array>
+
+#include "riddle/splatter.h"
+#include "riddle/tests/fixture.h"
+
+namespace riddle::test {
+namespace {
+
+class LevelsTest : public RiddleTest {
+protected:
+    void SetUp() override {
+        RiddleTest::SetUp();
+        Start();
+        game->GameState = 1;
+    }
+};
+
+TEST_F(LevelsTest, EveryLevelHandsBackRotationZeroAndScaleOne) {
+    // Mouse positions over each level's turned or scaled drawing.
+    const struct {
+        int level, x, y;
+    } cases[] = {{1, 200, 150}, {2, 524, 204}, {3, 100, 170}, {4, 170, 237},
+                 {5, 200, 272}, {6, 716, 100}, {7, 128, 260}, {8, 264, 305}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        game->Level = c.level;
+        Step(c.x, c.y, 0);
+        Step(c.x, c.y, 1);
+        ASSERT_EQ(game->Level, c.level);
+        float sx = 0, sy = 0;
+        platform::getScale(sx, sy);
+        EXPECT_EQ(platform::getRotation(), 0.0f);
+        EXPECT_EQ(sx, 1.0f);
+        EXPECT_EQ(sy, 1.0f);
+        // The level label after the level is upright and unscaled.
+        const DrawCommand* label = FindText("Level: " + std::to_string(c.level));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->rotation, 0.0f);
+        EXPECT_EQ(label->scaleX, 1.0f);
+    }
+}
+
+TEST_F(LevelsTest, DrawAllUsesTheColourAndScaleInForceAndEndsUnturned) {
+    for (auto [x, y, f, r] : {std::array<int, 4>{10, 20, 3, 45}, {-40, 400, 15, 359}, {100, 100, 0, 0}}) {
+        auto s = std::make_shared<TSplatter_lvl1>();
+        s->x = x;
+        s->y = y;
+        s->f = f;
+        s->r = r;
+        game->SplatterList.push_back(s);
+    }
+    platform::headless::clearDrawLog();
+    platform::setColor(10, 20, 30);
+    platform::setScale(2, 2);
+    platform::setRotation(77);
+    TSplatter_lvl1::DrawAll(*game);
+    const auto draws = ImageDraws(game->ImgSplatter);
+    ASSERT_EQ(draws.size(), 3u);
+    const int expected[3][4] = {{10, 20, 3, 45}, {-40, 400, 15, 359}, {100, 100, 0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(draws[i].x, static_cast<float>(expected[i][0]));
+        EXPECT_EQ(draws[i].y, static_cast<float>(expected[i][1]));
+        EXPECT_EQ(draws[i].frame, expected[i][2]);
+        EXPECT_EQ(draws[i].rotation, static_cast<float>(expected[i][3]));
+        EXPECT_EQ(draws[i].r * 10000 + draws[i].g * 100 + draws[i].b, 102030);
+        EXPECT_EQ(draws[i].scaleX, 2.0f);
+    }
+    EXPECT_EQ(platform::getRotation(), 0.0f);
+    EXPECT_EQ(game->SplatterList.size(), 3u);
+}
+
+} // namespace
+} // namespace riddle::test
