@@ -44,6 +44,8 @@ void setUpLights(const M4& view) {
     const GLfloat ambient[4] = {0.5f, 0.5f, 0.5f, 1};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+    // Eye space here looks along +z, not OpenGL's -z: highlights need the real eye position.
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(view.m);
     for (int i = 0; i < 8; ++i) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -254,6 +255,51 @@ TEST_F(RenderTest, AGrabbedPictureBecomesATextureTheRightWayUp) {
     renderWorld();
     EXPECT_EQ(quadrant(at(500, 250)), 'R') << "top half of the picture at the top";
     EXPECT_EQ(quadrant(at(500, 450)), 'B') << "bottom half at the bottom";
+}
+
+TEST_F(RenderTest, TheLightShinesAlongItsOwnForwardAxis) {
+    Entity ball = createSphere(16);
+    scaleEntity(ball, 3, 3, 3);
+    Entity light = createLight(LIGHT_DIRECTIONAL);
+    // Sphere radius 3 at distance 14: about 110 pixels across each way.
+    struct Case {
+        const char* name;
+        Vec3 angles;
+        int brightX, brightY, darkX, darkY;
+    } cases[] = {
+        {"shining toward +x lights the left side", {0, -90, 0}, 420, 350, 580, 350},
+        {"shining toward -x lights the right side", {0, 90, 0}, 580, 350, 420, 350},
+        {"pitched down lights the top", {90, 0, 0}, 500, 270, 500, 430},
+        {"pitched up lights the bottom", {-90, 0, 0}, 500, 430, 500, 270},
+    };
+    for (const auto& c : cases) {
+        rotateEntity(light, c.angles.x, c.angles.y, c.angles.z);
+        renderWorld();
+        const int bright = brightness(at(c.brightX, c.brightY)), dark = brightness(at(c.darkX, c.darkY));
+        EXPECT_GT(bright, dark + 150) << c.name << ": " << bright << " vs " << dark;
+        EXPECT_GT(dark, 200) << c.name << ": ambient light keeps the far side visible";
+    }
+}
+
+TEST_F(RenderTest, ShininessGivesAHighlight) {
+    Entity ball = createSphere(32);
+    scaleEntity(ball, 3, 3, 3);
+    entityColor(ball, 128, 0, 0);
+    Entity light = createLight(LIGHT_DIRECTIONAL);
+    rotateEntity(light, 30, 0, 0);
+    auto brightestGreen = [&] {
+        int best = 0;
+        for (int y = 240; y <= 460; y += 4)
+            for (int x = 390; x <= 610; x += 4) best = std::max(best, at(x, y).g);
+        return best;
+    };
+    renderWorld();
+    const int dull = brightestGreen();
+    entityShininess(ball, 1);
+    renderWorld();
+    const int shiny = brightestGreen();
+    EXPECT_LT(dull, 10) << "a red ball has no green without a highlight";
+    EXPECT_GT(shiny, 100) << "the white highlight";
 }
 
 } // namespace
