@@ -149,11 +149,11 @@ std::vector<DrawItem> renderCamera(const EntityData& camera, bool first) {
 
 } // namespace
 
-void graphics3D(int width, int height, int depth, int, int hertz) {
+void graphics3D(int width, int height, int depth, int mode, int hertz) {
     scene().windowWidth = width;
     scene().windowHeight = height;
     releaseTextureName = releaseName;
-    platform::openWindow(width, height, depth, hertz);
+    platform::openWindow(width, height, detail::windowDepth(depth, mode), hertz);
 }
 
 void renderWorld() {

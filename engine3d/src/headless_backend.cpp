@@ -5,10 +5,10 @@
 
 namespace engine3d {
 
-void graphics3D(int width, int height, int depth, int, int hertz) {
+void graphics3D(int width, int height, int depth, int mode, int hertz) {
     detail::scene().windowWidth = width;
     detail::scene().windowHeight = height;
-    platform::openWindow(width, height, depth, hertz);
+    platform::openWindow(width, height, detail::windowDepth(depth, mode), hertz);
 }
 
 void renderWorld() {

@@ -120,6 +120,14 @@ SceneState& scene();
 std::vector<EntityData*> sceneCameras();
 std::vector<EntityData*> sceneLights();
 
+// The platform's window depth for a graphics mode: 2 is a window whatever the
+// depth, 1 is full screen (32 bits unless given), others keep the depth given.
+inline int windowDepth(int depth, int mode) {
+    if (mode == 2) return 0;
+    if (mode == 1 && depth == 0) return 32;
+    return depth;
+}
+
 // Set by the GL renderer so that a texture's GL name goes with the texture.
 extern void (*releaseTextureName)(unsigned name);
 

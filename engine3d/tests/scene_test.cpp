@@ -9,6 +9,7 @@
 #include "engine3d/engine3d.h"
 #include "engine3d/inspect.h"
 #include "platform/headless.h"
+#include "platform/window.h"
 #include "scene.h"
 #include "test_pictures.h"
 
@@ -89,6 +90,29 @@ TEST_F(SceneTest, NewEntitiesHaveEngineDefaults) {
     EXPECT_EQ(inspectEntity(cases[1].e).kind, KIND_CAMERA);
     EXPECT_EQ(inspectEntity(cases[2].e).lightType, 1);
     EXPECT_EQ(inspectEntity(cases[4].e).segments, 8);
+}
+
+TEST_F(SceneTest, GraphicsOpensTheWindowAndPicksFollowItsSize) {
+    struct Case {
+        int width, height, depth, mode;
+        int wantDepth;
+    } cases[] = {{1000, 700, 0, 2, 0}, {800, 600, 0, 2, 0}, {640, 480, 16, 2, 0}, {1024, 768, 0, 1, 32}};
+    for (const auto& c : cases) {
+        platform::headless::reset();
+        resetScene();
+        graphics3D(c.width, c.height, c.depth, c.mode, 60);
+        EXPECT_EQ(platform::headless::windowOpenCount(), 1);
+        EXPECT_EQ(platform::windowWidth(), c.width);
+        EXPECT_EQ(platform::windowHeight(), c.height);
+        EXPECT_EQ(detail::windowDepth(c.depth, c.mode), c.wantDepth);
+        Entity cam = makeCamera();
+        Entity ball = makeBall(0, 0, 0, 1);
+        EXPECT_EQ(cameraPick(cam, c.width / 2.0f, c.height / 2.0f), ball) << c.width;
+        // The vertical field follows the window's shape: 1 unit up is height/2 * 1/(14 * h/w) pixels.
+        const float up = static_cast<float>(c.height) / 2 * 1.2f / (14.0f * c.height / c.width);
+        EXPECT_EQ(cameraPick(cam, c.width / 2.0f, c.height / 2.0f - up), nullptr) << c.width;
+        EXPECT_EQ(cameraPick(cam, c.width / 2.0f, c.height / 2.0f - up * 0.8f / 1.2f), ball) << c.width;
+    }
 }
 
 TEST_F(SceneTest, RotationSetsTheAxesAbsolutely) {
