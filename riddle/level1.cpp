@@ -72,11 +72,12 @@ void WhiteTextsOverSplatters(Game& game) {
 
 void ColourBoxes(Game& game) {
     int* states[3] = {&game.L1BoxState1, &game.L1BoxState2, &game.L1BoxState3};
+    void (*const setColour[3])(int) = {SetBoxColour1, SetBoxColour2, SetBoxColour3};
     const int y = ScreenHeight - 16;
     for (int n = 0; n < 3; ++n) {
         const int x = ScreenWidth / 2 - 32 + 32 * n;
         // The fill goes first, so a click shows its new colour from the next frame.
-        SetBoxColour(n, *states[n]);
+        setColour[n](*states[n]);
         platform::drawImage(game.ImgColourBox, static_cast<float>(x), static_cast<float>(y), 2);
         game.SetGrey(255);
         if (game.ImageButton(game.ImgColourBox, 0, x, y)) *states[n] = (*states[n] + 1) % 5;
