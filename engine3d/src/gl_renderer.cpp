@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/gl2d.h"
 #include "platform/window.h"
@@ -16,9 +17,11 @@ namespace {
 
 using namespace detail;
 
+bool g_exiting = false;
+
 void releaseName(unsigned name) {
-    // Names of a context that has gone went with it.
-    if (platform::windowOpen() && platform::glContext() != nullptr) glDeleteTextures(1, &name);
+    // Names of a context that has gone went with it; at exit the window may be gone already.
+    if (!g_exiting && platform::windowOpen() && platform::glContext() != nullptr) glDeleteTextures(1, &name);
 }
 
 GLuint textureName(TextureData& t) {
@@ -152,7 +155,11 @@ std::vector<DrawItem> renderCamera(const EntityData& camera, bool first) {
 void graphics3D(int width, int height, int depth, int mode, int hertz) {
     scene().windowWidth = width;
     scene().windowHeight = height;
-    releaseTextureName = releaseName;
+    if (releaseTextureName == nullptr) {
+        // Registered after the scene exists, so it runs before the scene's textures go.
+        std::atexit([] { g_exiting = true; });
+        releaseTextureName = releaseName;
+    }
     platform::openWindow(width, height, detail::windowDepth(depth, mode), hertz);
 }
 

@@ -18,8 +18,12 @@ using Texture = std::shared_ptr<TextureData>;
 void graphics3D(int width, int height, int depth = 0, int mode = 2, int hertz = 60);
 
 Entity createPivot(const Entity& parent = nullptr);
+// A new camera looks along its +z with a horizontal field of view of 90 degrees
+// (the vertical one follows the window's shape), sees from 1 to 1000 units and
+// clears to black. Picks use the same projection.
 Entity createCamera(const Entity& parent = nullptr);
 enum LightType { LIGHT_DIRECTIONAL = 1, LIGHT_POINT = 2, LIGHT_SPOT = 3 };
+// A white light shining along its +z; an ambient light of half strength is always on.
 Entity createLight(int type = LIGHT_DIRECTIONAL, const Entity& parent = nullptr);
 // Spans -1 to 1 on every axis, each face textured 0 to 1.
 Entity createCube(const Entity& parent = nullptr);
