@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Reads the frame probe's files of one bench run and prints the figures:
+medians over the repeated runs and their ratios to the empty window."""
+import glob
+import os
+import statistics
+import sys
+
+NOMINAL = 1e9 / 60
+
+
+def read(path):
+    d = {"frames": []}
+    with open(path) as f:
+        for line in f:
+            parts = line.split()
+            if not parts:
+                continue
+            if parts[0].lstrip("-").isdigit():
+                d["frames"].append((int(parts[0]), int(parts[1])))
+            elif parts[0] == "frames":
+                d["frame_count"] = int(parts[1])
+            else:
+                d[parts[0]] = [int(p) for p in parts[1:]]
+    return d
+
+
+def percentile(values, p):
+    s = sorted(values)
+    if not s:
+        return float("nan")
+    k = (len(s) - 1) * p / 100.0
+    lo = int(k)
+    hi = min(lo + 1, len(s) - 1)
+    return s[lo] + (s[hi] - s[lo]) * (k - lo)
+
+
+def figures(d, window_s):
+    """Frame figures over the last window_s seconds of presented frames."""
+    out = {}
+    launch = d["launch"][0] or d["kernel_start"][0]
+    frames = d["frames"]
+    if frames:
+        out["first_frame_ms"] = (frames[0][0] - launch) / 1e6
+    if d.get("first_sleep_after_frame", [0])[0]:
+        out["wait_start_ms"] = (d["first_sleep_after_frame"][0] - launch) / 1e6
+        # The start wait: from its first sleep to the last sleep before the end.
+        a, b = d["first_sleep_after_frame"], d["last_sleep"]
+        if b[0] > a[0]:
+            out["wait_cpu_pct"] = 100.0 * (b[1] - a[1]) / (b[0] - a[0])
+    if len(frames) > 10:
+        last = frames[-1][0]
+        win = [f for f in frames if f[0] >= last - window_s * 1e9]
+        if len(win) > 10:
+            n = len(win) - 1
+            wall = win[-1][0] - win[0][0]
+            out["frames"] = len(win)
+            out["period_ms"] = wall / n / 1e6
+            out["period_err_pct"] = 100.0 * (wall / n - NOMINAL) / NOMINAL
+            late = [(win[i + 1][0] - win[i][0]) - NOMINAL for i in range(n)]
+            out["p99_late_ms"] = percentile(late, 99) / 1e6
+            out["max_late_ms"] = max(late) / 1e6
+            out["cpu_pct"] = 100.0 * (win[-1][1] - win[0][1]) / wall
+    return out
+
+
+def main():
+    folder = sys.argv[1]
+    window_s = float(sys.argv[2]) if len(sys.argv) > 2 else 4.0
+    runs = {}
+    for path in sorted(glob.glob(os.path.join(folder, "*.probe"))):
+        name = os.path.basename(path).rsplit(".", 2)[0]
+        runs.setdefault(name, []).append(figures(read(path), window_s))
+    med = {}
+    keys = ["first_frame_ms", "wait_start_ms", "wait_cpu_pct", "period_ms", "period_err_pct",
+            "p99_late_ms", "max_late_ms", "cpu_pct", "frames"]
+    print("%-22s %4s " % ("program", "runs") + " ".join("%14s" % k for k in keys))
+    for name, rs in runs.items():
+        med[name] = {}
+        row = []
+        for k in keys:
+            vals = [r[k] for r in rs if k in r]
+            m = statistics.median(vals) if vals else None
+            med[name][k] = m
+            row.append("%14s" % ("-" if m is None else "%.3f" % m))
+        print("%-22s %4d " % (name, len(rs)) + " ".join(row))
+
+    def base_of(name):
+        return "empty_1000x700" if name.startswith("fangolino") else "empty_720x340"
+
+    print()
+    print("ratios to the empty window of the same size (medians)")
+    print("%-22s %14s %14s %14s" % ("program", "cpu", "first_frame", "wait_start"))
+    for name in med:
+        if name.startswith("empty"):
+            continue
+        b = med.get(base_of(name), {})
+
+        def ratio(k, bk):
+            v, bv = med[name].get(k), b.get(bk)
+            return "%14.2f" % (v / bv) if v is not None and bv else "%14s" % "-"
+
+        print("%-22s %s %s %s" % (name, ratio("cpu_pct", "cpu_pct"), ratio("first_frame_ms", "first_frame_ms"),
+                                  ratio("wait_start_ms", "first_frame_ms")))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,61 @@
+// knobelon's level 1 frame with 0 and with 12 000 splatters. The splatters come
+// from 2 000 left presses, one per frame, through the game's own frame pass, as
+// a player would throw them. The frame timer is swapped for a fast one so each
+// iteration is one whole frame (drawing and present) without the 60 Hz wait.
+// Runs from a copy of knobelon's folder (it reads Data/gfx/ and writes FORTSCHRITT).
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include "riddle/game.h"
+#include "riddle/splatter.h"
+
+namespace {
+
+constexpr int Presses = 2000;
+riddle::Game* game = nullptr;
+
+void Press(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void Level1Frame(benchmark::State& state) {
+    const std::size_t want = static_cast<std::size_t>(state.range(0));
+    if (want == 0) game->SplatterList.clear();
+    while (game->SplatterList.size() < want) {
+        Press(360, 150);
+        game->FramePass();
+    }
+    if (game->SplatterList.size() != want) {
+        state.SkipWithError("level 1 did not make six splatters per press");
+        return;
+    }
+    for (auto _ : state) game->FramePass();
+    state.counters["splatters"] = static_cast<double>(game->SplatterList.size());
+}
+BENCHMARK(Level1Frame)->Arg(0)->Arg(6 * Presses)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    riddle::Game g;
+    game = &g;
+    return platform::run(argc, argv, [&] {
+        g.StartUp();
+        g.GameState = 1;
+        g.Level = 1;
+        g.FrameTimer = platform::createTimer(1e6);
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    });
+}
