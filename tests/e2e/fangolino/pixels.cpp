@@ -1,0 +1,96 @@
+// Pixel checks on screenshots (binary PPM, as ImageMagick's import writes them):
+//   pixels count FILE X Y W H CLASS    number of pixels of a colour class in a box
+//   pixels findball FILE               centre of a ball (a solid blue 15x15 block)
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+bool readPpm(const char* path, Picture& p) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    char magic[3] = {};
+    int maxval = 0;
+    bool ok = std::fscanf(f, "%2s %d %d %d", magic, &p.width, &p.height, &maxval) == 4 &&
+              std::strcmp(magic, "P6") == 0 && (maxval == 255 || maxval == 65535) && p.width > 0 &&
+              p.height > 0 && p.width <= 16384 && p.height <= 16384;
+    if (ok) {
+        std::fgetc(f);
+        const size_t samples = static_cast<size_t>(p.width) * p.height * 3;
+        const size_t bytes = maxval == 255 ? 1 : 2;
+        std::vector<unsigned char> raw(samples * bytes);
+        ok = std::fread(raw.data(), 1, raw.size(), f) == raw.size();
+        // 16-bit samples are big-endian: the high byte is the 8-bit value.
+        p.rgb.resize(samples);
+        for (size_t i = 0; ok && i < samples; ++i) p.rgb[i] = raw[i * bytes];
+    }
+    std::fclose(f);
+    return ok;
+}
+
+bool isClass(const unsigned char* c, const std::string& cls) {
+    int r = c[0], g = c[1], b = c[2];
+    if (cls == "white") return r > 225 && g > 225 && b > 225;
+    if (cls == "blue") return b > r + 40 && b > g + 30;
+    if (cls == "skin") return r > 190 && g > 140 && g < 215 && b > 100 && b < 185 && r - b > 45;
+    if (cls == "red") return r > g + 40 && r > b + 40;
+    if (cls == "nonblack") return r + g + b > 30;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: pixels count FILE X Y W H CLASS | pixels findball FILE\n");
+        return 2;
+    }
+    Picture p;
+    if (!readPpm(argv[2], p)) {
+        std::fprintf(stderr, "pixels: %s: not a readable binary PPM\n", argv[2]);
+        return 2;
+    }
+    std::string mode = argv[1];
+    if (mode == "count" && argc == 8) {
+        int x0 = std::atoi(argv[3]), y0 = std::atoi(argv[4]), w = std::atoi(argv[5]), h = std::atoi(argv[6]);
+        long n = 0;
+        for (int y = std::max(0, y0); y < std::min(p.height, y0 + h); ++y)
+            for (int x = std::max(0, x0); x < std::min(p.width, x0 + w); ++x) n += isClass(p.at(x, y), argv[7]);
+        std::printf("%ld\n", n);
+        return 0;
+    }
+    if (mode == "findball") {
+        // The solid blue block nearest to the picture's centre.
+        long best = -1;
+        int bx = 0, by = 0;
+        for (int y = 7; y + 7 < p.height; y += 4)
+            for (int x = 7; x + 7 < p.width; x += 4) {
+                bool solid = true;
+                for (int dy = -7; dy <= 7 && solid; ++dy)
+                    for (int dx = -7; dx <= 7 && solid; ++dx) solid = isClass(p.at(x + dx, y + dy), "blue");
+                if (!solid) continue;
+                long d = static_cast<long>(x - p.width / 2) * (x - p.width / 2) +
+                         static_cast<long>(y - p.height / 2) * (y - p.height / 2);
+                if (best < 0 || d < best) {
+                    best = d;
+                    bx = x;
+                    by = y;
+                }
+            }
+        if (best < 0) return 1;
+        std::printf("%d %d\n", bx, by);
+        return 0;
+    }
+    std::fprintf(stderr, "pixels: unknown mode %s\n", mode.c_str());
+    return 2;
+}
