@@ -1,5 +1,6 @@
 // Scene logic without a GPU: transforms, parents, picking, alpha rules, textures.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -484,7 +485,7 @@ TEST_F(SceneTest, TextureListHandsBackAnEqualTexture) {
 
 TEST_F(SceneTest, TexturesFromFiles) {
     const std::string dir = ::testing::TempDir();
-    const std::string path = dir + "/engine3d_scene_test_bricks.png";
+    const std::string path = dir + "/engine3d_scene_test_bricks_" + std::to_string(getpid()) + ".png";
     ASSERT_TRUE(engine3d_test::writePng(path, 8, 4, [](int x, int y) {
         return engine3d_test::Rgba{static_cast<std::uint8_t>(x * 30), static_cast<std::uint8_t>(y * 60), 0,
                                    static_cast<std::uint8_t>(x == 0 ? 0 : 128)};
