@@ -119,18 +119,22 @@ feedback)
   sleep 1.5   # fully faded in
   shot before
   spot=$("$pixels" findball "$work/before.ppm") || fail "no ball to click on"
-  read -r bx by <<<"$spot"
-  before=$(count before $((bx - 70)) $((by - 130)) 120 260 skin)
+  read -r bx by depth <<<"$spot"
+  (( depth >= 32 )) || fail "no ball big enough to click on ($spot)"
+  # The hand is drawn centred 12 pixels left of the click and rises or sinks
+  # from there; before the click the box lies inside the blue ball.
+  box="$((bx - 30)) $((by - 25)) 36 50"
+  before=$(count before $box nonblue)
   click_at "$bx" "$by"
   seen=0
-  for _ in $(seq 1 5); do
+  for _ in $(seq 1 3); do
     sleep 0.1
     shot after
-    after=$(count after $((bx - 70)) $((by - 130)) 120 260 skin)
-    if (( after > before + 300 )); then seen=1; break; fi
+    after=$(count after $box nonblue)
+    if (( after > before + 100 )); then seen=1; break; fi
   done
-  (( seen )) || fail "no feedback hand at ($bx, $by): $before skin pixels before, $after after"
-  echo "hand at ($bx, $by): $before skin pixels before the click, $after after"
+  (( seen )) || fail "no feedback at ($bx, $by): $before pixels not blue before, $after after"
+  echo "feedback at ($bx, $by): $before pixels not blue before the click, $after after"
   key Escape; wait_exit
   ;;
 escape)

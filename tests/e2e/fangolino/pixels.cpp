@@ -1,6 +1,7 @@
 // Pixel checks on screenshots (binary PPM, as ImageMagick's import writes them):
 //   pixels count FILE X Y W H CLASS    number of pixels of a colour class in a box
-//   pixels findball FILE               centre of a ball (a solid blue 15x15 block)
+//   pixels findball FILE               a point deep inside a ball: X Y and the half-size
+//                                      of the solid blue square around it
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,7 @@ bool isClass(const unsigned char* c, const std::string& cls) {
     int r = c[0], g = c[1], b = c[2];
     if (cls == "white") return r > 225 && g > 225 && b > 225;
     if (cls == "blue") return b > r + 40 && b > g + 30;
+    if (cls == "nonblue") return !(b > r + 40 && b > g + 30);
     if (cls == "skin") return r > 190 && g > 140 && g < 215 && b > 100 && b < 185 && r - b > 45;
     if (cls == "red") return r > g + 40 && r > b + 40;
     if (cls == "nonblack") return r + g + b > 30;
@@ -70,25 +72,33 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "findball") {
-        // The solid blue block nearest to the picture's centre.
-        long best = -1;
-        int bx = 0, by = 0;
-        for (int y = 7; y + 7 < p.height; y += 4)
-            for (int x = 7; x + 7 < p.width; x += 4) {
-                bool solid = true;
-                for (int dy = -7; dy <= 7 && solid; ++dy)
-                    for (int dx = -7; dx <= 7 && solid; ++dx) solid = isClass(p.at(x + dx, y + dy), "blue");
-                if (!solid) continue;
+        // The point deepest inside a ball: the centre of the largest solid blue
+        // square, the one nearest to the picture's centre among equals.
+        auto solid = [&](int x, int y, int k) {
+            if (x - k < 0 || y - k < 0 || x + k >= p.width || y + k >= p.height) return false;
+            for (int dy = -k; dy <= k; ++dy)
+                for (int dx = -k; dx <= k; ++dx)
+                    if (!isClass(p.at(x + dx, y + dy), "blue")) return false;
+            return true;
+        };
+        int bestK = -1, bx = 0, by = 0;
+        long bestD = 0;
+        for (int y = 0; y < p.height; y += 4)
+            for (int x = 0; x < p.width; x += 4) {
+                if (!isClass(p.at(x, y), "blue")) continue;
+                int k = 0;
+                while (k < 60 && solid(x, y, k + 4)) k += 4;
                 long d = static_cast<long>(x - p.width / 2) * (x - p.width / 2) +
                          static_cast<long>(y - p.height / 2) * (y - p.height / 2);
-                if (best < 0 || d < best) {
-                    best = d;
+                if (k > bestK || (k == bestK && d < bestD)) {
+                    bestK = k;
+                    bestD = d;
                     bx = x;
                     by = y;
                 }
             }
-        if (best < 0) return 1;
-        std::printf("%d %d\n", bx, by);
+        if (bestK < 8) return 1;
+        std::printf("%d %d %d\n", bx, by, bestK);
         return 0;
     }
     std::fprintf(stderr, "pixels: unknown mode %s\n", mode.c_str());
