@@ -19,13 +19,13 @@ protected:
     // Each frame's "Fangolino" title, with the clock at which it was drawn.
     struct Frame {
         int at;
-        DrawCommand title;
+        DrawCommand title{};
         int hands;
     };
     std::vector<Frame> FramesSoFar() {
         std::vector<Frame> out;
         int hands = 0;
-        DrawCommand title;
+        DrawCommand title{};
         title.alpha = 0; // at alpha 0 nothing is drawn, so nothing is recorded
         title.x = 300;
         title.y = 70;
