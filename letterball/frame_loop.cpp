@@ -31,6 +31,12 @@ bool Game::QuitRequested() {
 }
 
 void Game::FramePass() {
+    FrameWork();
+    platform::flip();
+    platform::waitTimer(FrameTimer);
+}
+
+void Game::FrameWork() {
     RepeatMusic();
     int mx = platform::mouseX();
     int my = platform::mouseY();
@@ -45,8 +51,6 @@ void Game::FramePass() {
     engine3d::updateWorld(1.0f);
     engine3d::renderWorld();
     DrawFeedback();
-    platform::flip();
-    platform::waitTimer(FrameTimer);
 }
 
 void Game::RepeatMusic() {

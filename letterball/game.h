@@ -105,6 +105,7 @@ struct Game {
     void FrameLoop();
     bool QuitRequested();
     void FramePass();
+    void FrameWork(); // a pass up to its presentation
     void RepeatMusic();
     int PickAndMove(int mouseX, int mouseY); // candidate index, 255 = none
     void ClickBall(int index, int mouseX, int mouseY);
