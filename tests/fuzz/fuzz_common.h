@@ -2,6 +2,7 @@
 // way to report a broken invariant that still reaches the terminal.
 #pragma once
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,6 +14,9 @@
 #include <string>
 #include <vector>
 
+// Set when a sanitizer runtime is linked in.
+extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
+
 namespace fuzz {
 
 // The original stderr, kept open after fd 2 goes to /dev/null.
@@ -23,8 +27,14 @@ inline int& reportFd() {
 
 // Makes a fresh temporary folder the working directory (removed at exit) and
 // silences stderr: the loaders write one line per bad file, and that would
-// be most of the run time.
-inline void setUp() {
+// be most of the run time. Under libFuzzer, whose own output goes to stderr,
+// its -close_fd_mask=2 does the silencing instead (scripts/fuzz passes it).
+inline void setUp(int* argc, char*** argv) {
+    // Paths given relative to where the run started still mean the same files.
+    for (int i = 1; argc && argv && i < *argc; ++i) {
+        char*& arg = (*argv)[i];
+        if (arg[0] != '-' && arg[0] != '/') arg = strdup(std::filesystem::absolute(arg).c_str());
+    }
     static std::string dir;
     std::string tmpl = (std::filesystem::temp_directory_path() / "studio-fuzz-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) {
@@ -37,23 +47,29 @@ inline void setUp() {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     });
+    // Taken before anyone silences fd 2, libFuzzer included.
+    reportFd() = dup(2);
+#ifndef STUDIO_LIBFUZZER
     if (!std::getenv("FUZZ_VERBOSE")) {
         std::fflush(stderr);
-        reportFd() = dup(2);
         FILE* null = std::fopen("/dev/null", "w");
         if (null) {
             dup2(fileno(null), 2);
             std::fclose(null);
         }
+        // Sanitizer reports still reach the terminal.
+        if (__sanitizer_set_report_fd)
+            __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(reportFd())));
     }
+#endif
 }
 
 // A broken invariant: says so on the real stderr and aborts, so the fuzzer
 // keeps the input and the replay fails.
 [[noreturn]] inline void fail(const std::string& what) {
     const std::string line = "fuzz invariant broken: " + what + "\n";
-    if (write(reportFd(), line.data(), line.size()) < 0) {
-    }
+    const ssize_t written = write(reportFd(), line.data(), line.size());
+    (void)written; // nothing better to do when even that fails
     std::abort();
 }
 

@@ -12,8 +12,8 @@
 
 FUZZ_MENDING_MUTATOR(fuzz::mendOggPages)
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::setUp();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::setUp(argc, argv);
     return 0;
 }
 

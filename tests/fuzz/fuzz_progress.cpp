@@ -122,8 +122,8 @@ void play(const std::uint8_t* data, std::size_t size) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::setUp();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::setUp(argc, argv);
     writePictures();
     // A fonts folder without the font: the built-in font, and no font search per input.
     setenv("windir", std::filesystem::current_path().c_str(), 1);
