@@ -88,6 +88,18 @@ TEST_F(ClickTest, WrongClickStepsBackAndReleasesTheBallCaughtLast) {
     }
 }
 
+TEST_F(ClickTest, FeedbackScaleFollowsTheBallsDepth) {
+    const struct {
+        float z, scale;
+    } cases[] = {{0, 0.75f}, {-6, 1.25f}, {6, 0.25f}, {-3, 1.0f}, {4.5f, 0.375f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.z);
+        PutBall(5, 0, 0, c.z, 5);
+        ClickOn(5);
+        EXPECT_FLOAT_EQ(game.FeedbackScale, c.scale);
+    }
+}
+
 TEST_F(ClickTest, SeveralPressesInOnePassAreOneClick) {
     ClickOn(0, 3);
     EXPECT_EQ(game.NextLetter, 1);

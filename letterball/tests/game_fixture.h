@@ -57,6 +57,10 @@ protected:
         ball->y = y;
         ball->z = z;
         engine3d::positionEntity(ball->Entity, x, y, z);
+        if (auto& old = game.Balls[slot]) {
+            engine3d::freeEntity(old->Entity);
+            engine3d::freeEntity(old->Shade);
+        }
         game.Balls[slot] = std::move(ball);
         return *game.Balls[slot];
     }

@@ -1,3 +1,7 @@
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "game_fixture.h"
 
 namespace letterball::testing {
@@ -87,6 +91,7 @@ TEST_F(RunGameTest, LetterTexturesAreTwentySixOwnTexturesGrabbedUnseen) {
         if (!pastStart) continue;
         if (c.kind == DrawCommand::Text) {
             letters.push_back(c.text);
+            EXPECT_EQ(c.font, nullptr);
             EXPECT_EQ(c.x, 80);
             EXPECT_EQ(c.y, 80);
             EXPECT_EQ(c.r + c.g + c.b, 3 * 255);
@@ -204,6 +209,7 @@ TEST_F(RunGameTest, ClickAndEscapeInOneTickStartThenEndAfterTheFadeIn) {
     // The game ended at the frame loop's first check: no pass ran after the fade-in.
     EXPECT_GE(fadeInFrames, 60);
     EXPECT_LE(fadeInFrames, 62);
+    EXPECT_EQ(waitCount, 2 + fadeInFrames);
     EXPECT_GE(engine3d::inspectEntity(game.Balls[0]->Entity).alpha, 1.0f);
 }
 
@@ -230,6 +236,39 @@ TEST_F(RunGameTest, WithoutDataTheWholeGameStillPlaysThroughALevel) {
     EXPECT_EQ(game.BallCount, 6);
     EXPECT_GT(caughtAt, 0);
 }
+
+#ifdef LETTERBALL_TEST_FONT
+// With the font and the tune in place: every text in the font, and the music plays.
+TEST_F(RunGameTest, WithFontAndMusicTheyAreUsed) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "lb_data";
+    fs::remove_all(dir);
+    const fs::path fontDir = dir / "etc/font/linux-truetypefonts/msttcorefonts";
+    fs::create_directories(fontDir);
+    fs::create_directories(dir / "etc/sounds");
+    fs::copy_file(LETTERBALL_TEST_FONT, fontDir / "Arial (NICHT von Windows, kostenlos in ubuntu).ttf");
+    ASSERT_TRUE(WriteTone((dir / "etc/sounds/Music.ogg").string(), 2000));
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    Play([](int waits) {
+        if (waits == 1) platform::headless::pressMouse(platform::MOUSE_LEFT);
+        if (waits == 300) platform::headless::pressKey(platform::KEY_ESCAPE);
+    });
+    fs::current_path(before);
+
+    int texts = 0;
+    for (const auto& c : Commands(DrawCommand::Text)) {
+        ++texts;
+        EXPECT_NE(c.font, nullptr) << c.text;
+    }
+    EXPECT_EQ(texts, 10 + 26);
+    ASSERT_NE(game.Music, nullptr);
+    EXPECT_TRUE(platform::channelPlaying(game.MusicChannel));
+    // 300 frames are 5 s: the 2 s tune has been repeated twice.
+    EXPECT_EQ(game.MusicRateIndex, 2);
+    platform::stopChannel(game.MusicChannel);
+}
+#endif
 
 } // namespace
 } // namespace letterball::testing
