@@ -164,7 +164,9 @@ void buildFont(FontData& font) {
     constexpr int count = static_cast<int>(std::size(kGlyphs) + std::size(kUmlauts));
     font.atlas.width = 32 * (kCellW + 1);
     font.atlas.height = ((count + 31) / 32) * (kCellH + 1);
-    font.atlas.rgba.assign(static_cast<std::size_t>(font.atlas.width) * font.atlas.height * 4, 0);
+    // Transparent white around the glyphs, as in the loaded fonts' atlases.
+    font.atlas.rgba.assign(static_cast<std::size_t>(font.atlas.width) * font.atlas.height * 4, 255);
+    for (std::size_t i = 3; i < font.atlas.rgba.size(); i += 4) font.atlas.rgba[i] = 0;
     int slot = 0;
     for (const auto& g : kGlyphs) {
         unsigned char cell[kCellH] = {};

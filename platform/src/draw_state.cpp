@@ -14,9 +14,11 @@ DrawState& drawState() {
 
 void resetDrawState() { drawState() = DrawState{}; }
 
-Transform currentTransform(float ox, float oy) {
+Transform currentTransform(float ox, float oy) { return transformWithRotation(ox, oy, drawState().rotation); }
+
+Transform transformWithRotation(float ox, float oy, float degrees) {
     const DrawState& s = drawState();
-    const double rad = static_cast<double>(s.rotation) * std::numbers::pi / 180.0;
+    const double rad = static_cast<double>(degrees) * std::numbers::pi / 180.0;
     const float c = static_cast<float>(std::cos(rad));
     const float sn = static_cast<float>(std::sin(rad));
     // Scale first, then turn; y points down, so positive degrees turn clockwise on screen.

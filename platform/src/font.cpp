@@ -38,6 +38,18 @@ FT_Face faceOf(FontData& font) { return font.face ? static_cast<FaceHolder*>(fon
 
 constexpr int kPad = 2; // keeps filtered and mipmapped neighbours apart
 
+// New rows are transparent white: glyphs are white with coverage in alpha, so
+// filtering at a glyph's edge fades toward clear, never toward grey.
+void growAtlas(PixmapData& atlas, int height) {
+    const std::size_t old = atlas.rgba.size();
+    atlas.rgba.resize(static_cast<std::size_t>(atlas.width) * height * 4);
+    for (std::size_t i = old; i < atlas.rgba.size(); i += 4) {
+        atlas.rgba[i] = atlas.rgba[i + 1] = atlas.rgba[i + 2] = 255;
+        atlas.rgba[i + 3] = 0;
+    }
+    atlas.height = height;
+}
+
 // Shelf packing; the atlas grows downward, doubling its height.
 void placeInAtlas(FontData& font, int w, int h, int& x, int& y) {
     if (font.shelfX + w + kPad > font.atlas.width) {
@@ -53,8 +65,7 @@ void placeInAtlas(FontData& font, int w, int h, int& x, int& y) {
     if (needed > font.atlas.height) {
         int newHeight = font.atlas.height ? font.atlas.height : 64;
         while (newHeight < needed) newHeight *= 2;
-        font.atlas.rgba.resize(static_cast<std::size_t>(font.atlas.width) * newHeight * 4, 0);
-        font.atlas.height = newHeight;
+        growAtlas(font.atlas, newHeight);
     }
 }
 
@@ -138,8 +149,7 @@ Font loadFont(const std::string& path, int pixelSize, int style) {
     for (char32_t c = 32; c < 127; ++c) rasterise(*font, c);
     for (char32_t c = 160; c < 256; ++c) rasterise(*font, c);
     if (font->atlas.height == 0) {
-        font->atlas.height = 64;
-        font->atlas.rgba.assign(static_cast<std::size_t>(font->atlas.width) * 64 * 4, 0);
+        growAtlas(font->atlas, 64);
     }
     return font;
 }

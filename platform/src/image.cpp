@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <vector>
 
 #include "internal.h"
 #include "platform/app.h"
@@ -139,6 +140,38 @@ Image makeImage(const PixmapData& pix, int cellW, int cellH, int first, int coun
 
 namespace detail {
 void resetImageDefaults() { g_autoMidHandle = false; }
+
+void bleedTransparent(PixmapData& pix) {
+    const int w = pix.width, h = pix.height;
+    if (w <= 0 || h <= 0 || pix.rgba.size() != static_cast<std::size_t>(w) * h * 4) return;
+    // Breadth-first from every visible texel: each transparent one takes the colour
+    // of the texel it was first reached from.
+    std::vector<int> queue;
+    std::vector<std::uint8_t> done(static_cast<std::size_t>(w) * h, 0);
+    for (int i = 0; i < w * h; ++i)
+        if (pix.rgba[static_cast<std::size_t>(i) * 4 + 3] != 0) {
+            done[static_cast<std::size_t>(i)] = 1;
+            queue.push_back(i);
+        }
+    if (queue.empty() || queue.size() == done.size()) return;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const int i = queue[head];
+        const int x = i % w, y = i / w;
+        const std::uint8_t* from = pix.rgba.data() + static_cast<std::size_t>(i) * 4;
+        const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& n : next) {
+            if (n[0] < 0 || n[0] >= w || n[1] < 0 || n[1] >= h) continue;
+            const int j = n[1] * w + n[0];
+            if (done[static_cast<std::size_t>(j)]) continue;
+            done[static_cast<std::size_t>(j)] = 1;
+            std::uint8_t* to = pix.rgba.data() + static_cast<std::size_t>(j) * 4;
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            queue.push_back(j);
+        }
+    }
+}
 } // namespace detail
 
 Pixmap loadPixmap(const std::string& path) {

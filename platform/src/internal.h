@@ -111,6 +111,12 @@ struct Transform {
     }
 };
 Transform currentTransform(float ox, float oy);
+// The same with a rotation of its own instead of the current one.
+Transform transformWithRotation(float ox, float oy, float degrees);
+
+// Gives every fully transparent texel the colour of its nearest visible one, so
+// filtering at an edge blends only toward the picture's own colours.
+void bleedTransparent(PixmapData& pix);
 
 // 0 or below: nothing to draw.
 inline bool visibleAlpha() { return drawState().alpha > 0; }

@@ -205,3 +205,141 @@ TEST_F(Draw, GlyphsAreRasterisedOnceNotPerFrame) {
     }
     EXPECT_EQ(f->atlasVersion, version);
 }
+
+TEST_F(Draw, BatchRecordsEachInstanceLikeASingleDrawInOrder) {
+    const std::string path = dir.file("strip.png");
+    ASSERT_TRUE(testsupport::writePng(path, 12, 4, testsupport::solid(12, 4, {200, 100, 50, 255})));
+    Image strip = loadAnimImage(path, 4, 4, 0, 3);
+    ASSERT_EQ(imageFrames(strip), 3);
+    setColor(10, 20, 30);
+    setAlpha(0.5f);
+    setBlend(ALPHABLEND);
+    setScale(2, -1);
+    setRotation(33);
+    struct Want {
+        ImageInstance in;
+        bool drawn;
+    };
+    const Want table[] = {
+        {{5, 6, 2, 90}, true},   {{-1, 0, 0, 0}, true},     {{7, 8, 3, 45}, false}, // frame past the end
+        {{1, 2, -1, 10}, false}, {{9.5f, 3.25f, 1, -30}, true}, {{0, 0, 2, 359}, true},
+    };
+    std::vector<ImageInstance> instances;
+    for (const auto& w : table) instances.push_back(w.in);
+    drawImageBatch(strip, instances);
+
+    std::size_t k = 0;
+    const auto& log = headless::drawLog();
+    for (const auto& w : table) {
+        if (!w.drawn) continue;
+        ASSERT_LT(k, log.size());
+        const auto& c = log[k++];
+        EXPECT_EQ(c.kind, headless::DrawCommand::Image);
+        EXPECT_EQ(c.image, strip.get());
+        EXPECT_EQ(c.frame, w.in.frame);
+        EXPECT_EQ(c.x, w.in.x);
+        EXPECT_EQ(c.y, w.in.y);
+        EXPECT_EQ(c.rotation, w.in.rotation);
+        EXPECT_EQ((std::vector<int>{c.r, c.g, c.b}), (std::vector<int>{10, 20, 30}));
+        EXPECT_EQ(c.alpha, 0.5f);
+        EXPECT_EQ(c.blend, ALPHABLEND);
+        EXPECT_EQ(c.scaleX, 2);
+        EXPECT_EQ(c.scaleY, -1);
+    }
+    EXPECT_EQ(k, log.size());
+    EXPECT_EQ(getRotation(), 33) << "the batch leaves the current rotation alone";
+
+    headless::clearDrawLog();
+    drawImageBatch(nullptr, instances);
+    drawImageBatch(strip, {});
+    setAlpha(0);
+    drawImageBatch(strip, instances);
+    EXPECT_TRUE(headless::drawLog().empty());
+}
+
+TEST_F(Draw, TransparentTexelsTakeTheColourOfTheNearestVisibleOne) {
+    // Rows of texels: '.' transparent black, letters visible colours.
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<std::string> want; // colours expected afterwards (transparent ones included)
+    };
+    const Case table[] = {
+        {"row", {"R..G"}, {"RRGG"}},
+        {"left edge", {"...B"}, {"BBBB"}},
+        {"column", {"R", ".", "."}, {"R", "R", "R"}},
+        {"ring", {"...", ".G.", "..."}, {"GGG", "GGG", "GGG"}},
+        {"nothing visible", {"..", ".."}, {"..", ".."}},
+        {"all visible", {"RG", "BR"}, {"RG", "BR"}},
+    };
+    const auto colour = [](char c) -> Rgba {
+        switch (c) {
+        case 'R': return {255, 0, 0, 255};
+        case 'G': return {0, 255, 0, 255};
+        case 'B': return {0, 0, 255, 128};
+        default: return {0, 0, 0, 0};
+        }
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.name);
+        PixmapData pix;
+        pix.height = static_cast<int>(c.rows.size());
+        pix.width = static_cast<int>(c.rows[0].size());
+        for (const auto& row : c.rows)
+            for (char ch : row) {
+                const Rgba px = colour(ch);
+                pix.rgba.insert(pix.rgba.end(), {px.r, px.g, px.b, px.a});
+            }
+        detail::bleedTransparent(pix);
+        for (int y = 0; y < pix.height; ++y)
+            for (int x = 0; x < pix.width; ++x) {
+                const std::uint8_t* got = pix.rgba.data() + (static_cast<std::size_t>(y) * pix.width + x) * 4;
+                const Rgba want = colour(c.want[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
+                const Rgba before = colour(c.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
+                EXPECT_EQ((std::vector<int>{got[0], got[1], got[2], got[3]}),
+                          (std::vector<int>{want.r, want.g, want.b, before.a}))
+                    << "texel " << x << "," << y;
+            }
+    }
+}
+
+TEST_F(Draw, FontAtlasesAreWhiteWithCoverageInAlpha) {
+    Font f = loadFont(testsupport::sansFontPath(), 24, SMOOTHFONT);
+    ASSERT_TRUE(f);
+    setFont(f);
+    (void)textWidth("€"); // grows the atlas after loading
+    for (const FontData* font : {f.get(), &detail::builtinFont()}) {
+        const auto& a = font->atlas;
+        ASSERT_EQ(a.rgba.size(), static_cast<std::size_t>(a.width) * a.height * 4);
+        std::size_t clear = 0, inked = 0;
+        for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+            ASSERT_EQ((std::vector<int>{a.rgba[i], a.rgba[i + 1], a.rgba[i + 2]}), (std::vector<int>{255, 255, 255}))
+                << "texel " << i / 4 << " of " << (font == f.get() ? "the loaded font" : "the built-in font");
+            (a.rgba[i + 3] == 0 ? clear : inked)++;
+        }
+        EXPECT_GT(clear, 0u);
+        EXPECT_GT(inked, 0u);
+    }
+}
+
+TEST_F(Draw, GlyphsKeepTwoClearTexelsFromEachOther) {
+    Font f = loadFont(testsupport::sansFontPath(), 30, SMOOTHFONT);
+    ASSERT_TRUE(f);
+    std::vector<const Glyph*> inked;
+    for (const auto& [code, g] : f->glyphs)
+        if (g.width > 0 && g.height > 0) inked.push_back(&g);
+    ASSERT_GT(inked.size(), 150u);
+    for (std::size_t i = 0; i < inked.size(); ++i) {
+        const Glyph& a = *inked[i];
+        EXPECT_GE(a.x, 2);
+        EXPECT_GE(a.y, 2);
+        EXPECT_LE(a.x + a.width + 2, f->atlas.width);
+        EXPECT_LE(a.y + a.height + 2, f->atlas.height);
+        for (std::size_t j = i + 1; j < inked.size(); ++j) {
+            const Glyph& b = *inked[j];
+            const bool apart = a.x + a.width + 2 <= b.x || b.x + b.width + 2 <= a.x || a.y + a.height + 2 <= b.y ||
+                               b.y + b.height + 2 <= a.y;
+            ASSERT_TRUE(apart) << "glyph boxes too close: " << i << " and " << j;
+        }
+    }
+}

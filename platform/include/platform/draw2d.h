@@ -1,6 +1,8 @@
 // 2D drawing: state that carries over between calls and frames, and the drawing calls.
 #pragma once
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/image.h"
@@ -30,6 +32,17 @@ void drawLine(float x1, float y1, float x2, float y2, bool drawLastPixel = true)
 void drawRect(float x, float y, float width, float height);
 // Cell `frame` of an image, its handle placed on (x, y). A null image draws nothing.
 void drawImage(const Image& image, float x, float y, int frame = 0);
+// One cell of an image as drawImage would draw it, with its own rotation in degrees.
+struct ImageInstance {
+    float x = 0, y = 0;
+    int frame = 0;
+    float rotation = 0;
+};
+// Every instance in order, as if each were drawn by drawImage with its rotation set
+// (colour, alpha, blend and scale as in force; the current rotation is neither used
+// nor changed), in one go. Instances with a frame the image lacks are left out.
+void drawImageBatch(const Image& image, std::span<const ImageInstance> instances);
+
 // UTF-8 text with its top-left corner at (x, y) in the current font.
 void drawText(const std::string& text, float x, float y);
 

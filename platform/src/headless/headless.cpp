@@ -119,6 +119,22 @@ void drawImage(const Image& image, float x, float y, int frame) {
     g.log.push_back(c);
 }
 
+void drawImageBatch(const Image& image, std::span<const ImageInstance> instances) {
+    if (!image || !detail::visibleAlpha()) return;
+    // One record per instance, so a batch reads in the log like the single draws it replaces.
+    const int frames = static_cast<int>(image->cells.size());
+    for (const ImageInstance& in : instances) {
+        if (in.frame < 0 || in.frame >= frames) continue;
+        auto c = command(headless::DrawCommand::Image);
+        c.image = image.get();
+        c.frame = in.frame;
+        c.x = in.x;
+        c.y = in.y;
+        c.rotation = in.rotation;
+        g.log.push_back(c);
+    }
+}
+
 void drawText(const std::string& text, float x, float y) {
     if (!detail::visibleAlpha()) return;
     // Glyphs are made as the real backend makes them, so a missing one shows here too.

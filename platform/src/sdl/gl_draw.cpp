@@ -24,6 +24,17 @@ struct GpuTextures {
     }
 };
 
+// Where a cell lies in its image's atlas: texture page and texture coordinates.
+struct CellPlace {
+    std::size_t page = 0;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
+// The cells of an image packed into as few textures as the GL allows.
+struct ImageAtlas : GpuTextures {
+    std::vector<CellPlace> places;
+};
+
 struct Cache {
     int blend = -1;
     int texture = -1; // bound texture, 0 = texturing off
@@ -53,10 +64,11 @@ void upload(GLuint id, const PixmapData& pix, bool filtered, bool mipmapped) {
     }
 }
 
-GpuTextures& gpuOf(std::shared_ptr<void>& slot, std::size_t count) {
-    auto* t = static_cast<GpuTextures*>(slot.get());
+template <class T>
+T& gpuOf(std::shared_ptr<void>& slot, std::size_t count) {
+    auto* t = static_cast<T*>(slot.get());
     if (!t || t->generation != sdl::contextGeneration()) {
-        auto fresh = std::make_shared<GpuTextures>();
+        auto fresh = std::make_shared<T>();
         fresh->generation = sdl::contextGeneration();
         fresh->ids.resize(count);
         glGenTextures(static_cast<GLsizei>(count), fresh->ids.data());
@@ -68,19 +80,83 @@ GpuTextures& gpuOf(std::shared_ptr<void>& slot, std::size_t count) {
     return *t;
 }
 
-GLuint imageTexture(ImageData& img, int frame) {
-    bool fresh = !img.gpu || static_cast<GpuTextures*>(img.gpu.get())->generation != sdl::contextGeneration();
-    GpuTextures& t = gpuOf(img.gpu, img.cells.size());
-    if (fresh) {
-        for (std::size_t i = 0; i < img.cells.size(); ++i)
-            upload(t.ids[i], *img.cells[i], (img.flags & FILTEREDIMAGE) != 0, (img.flags & MIPMAPPEDIMAGE) != 0);
-        g_cache.texture = -1;
+// Texels around each cell copy its edge, so filtering and the first mipmap levels
+// see the cell as if it stood alone with its edges clamped.
+constexpr int kCellPad = 2;
+
+struct AtlasLayout {
+    int perPage = 1;
+    std::size_t pages = 1;
+};
+
+AtlasLayout layoutFor(const ImageData& img) {
+    GLint maxSize = 2048;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const int sw = img.cellWidth + 2 * kCellPad, sh = img.cellHeight + 2 * kCellPad;
+    const int cols = std::max(1, static_cast<int>(maxSize) / sw), rows = std::max(1, static_cast<int>(maxSize) / sh);
+    AtlasLayout l;
+    l.perPage = cols * rows;
+    l.pages = (img.cells.size() + static_cast<std::size_t>(l.perPage) - 1) / static_cast<std::size_t>(l.perPage);
+    return l;
+}
+
+void buildAtlas(ImageData& img, ImageAtlas& atlas, const AtlasLayout& layout) {
+    GLint maxSize = 2048;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const int cw = img.cellWidth, ch = img.cellHeight;
+    const int sw = cw + 2 * kCellPad, sh = ch + 2 * kCellPad;
+    const int maxCols = std::max(1, static_cast<int>(maxSize) / sw);
+    const int maxRows = std::max(1, static_cast<int>(maxSize) / sh);
+    const bool filtered = (img.flags & FILTEREDIMAGE) != 0;
+    atlas.places.assign(img.cells.size(), CellPlace{});
+    for (std::size_t page = 0; page < layout.pages; ++page) {
+        const std::size_t first = page * static_cast<std::size_t>(layout.perPage);
+        const int count = static_cast<int>(std::min(img.cells.size() - first, static_cast<std::size_t>(layout.perPage)));
+        // Roughly square pages.
+        int cols = 1;
+        while (cols * cols < count) ++cols;
+        cols = std::min(std::max(cols, (count + maxRows - 1) / maxRows), maxCols);
+        const int rows = (count + cols - 1) / cols;
+        PixmapData pix;
+        pix.width = cols * sw;
+        pix.height = rows * sh;
+        pix.rgba.assign(static_cast<std::size_t>(pix.width) * pix.height * 4, 0);
+        for (int k = 0; k < count; ++k) {
+            const std::size_t index = first + static_cast<std::size_t>(k);
+            PixmapData cell = *img.cells[index];
+            if (filtered) detail::bleedTransparent(cell);
+            const int ox = (k % cols) * sw, oy = (k / cols) * sh;
+            for (int y = 0; y < sh; ++y) {
+                const int sy = std::clamp(y - kCellPad, 0, ch - 1);
+                for (int x = 0; x < sw; ++x) {
+                    const int sx = std::clamp(x - kCellPad, 0, cw - 1);
+                    std::memcpy(pix.rgba.data() + (static_cast<std::size_t>(oy + y) * pix.width + ox + x) * 4,
+                                cell.rgba.data() + (static_cast<std::size_t>(sy) * cw + sx) * 4, 4);
+                }
+            }
+            CellPlace& place = atlas.places[index];
+            place.page = page;
+            place.u0 = static_cast<float>(ox + kCellPad) / static_cast<float>(pix.width);
+            place.v0 = static_cast<float>(oy + kCellPad) / static_cast<float>(pix.height);
+            place.u1 = static_cast<float>(ox + kCellPad + cw) / static_cast<float>(pix.width);
+            place.v1 = static_cast<float>(oy + kCellPad + ch) / static_cast<float>(pix.height);
+        }
+        upload(atlas.ids[page], pix, filtered, (img.flags & MIPMAPPEDIMAGE) != 0);
     }
-    return t.ids[static_cast<std::size_t>(frame)];
+}
+
+ImageAtlas& imageAtlas(ImageData& img) {
+    auto* have = static_cast<ImageAtlas*>(img.gpu.get());
+    if (have && have->generation == sdl::contextGeneration()) return *have;
+    const AtlasLayout layout = layoutFor(img);
+    ImageAtlas& atlas = gpuOf<ImageAtlas>(img.gpu, layout.pages);
+    buildAtlas(img, atlas, layout);
+    g_cache.texture = -1;
+    return atlas;
 }
 
 GLuint fontTexture(FontData& font) {
-    GpuTextures& t = gpuOf(font.gpu, 1);
+    GpuTextures& t = gpuOf<GpuTextures>(font.gpu, 1);
     if (t.version != font.atlasVersion) {
         upload(t.ids[0], font.atlas, font.smooth, font.smooth);
         t.version = font.atlasVersion;
@@ -272,13 +348,82 @@ void drawRect(float x, float y, float width, float height) {
 void drawImage(const Image& image, float x, float y, int frame) {
     if (!image || frame < 0 || frame >= static_cast<int>(image->cells.size())) return;
     if (!haveContext() || !detail::visibleAlpha()) return;
-    const GLuint tex = imageTexture(*image, frame);
-    if (!prepare(tex)) return;
+    const ImageAtlas& atlas = imageAtlas(*image);
+    const CellPlace& place = atlas.places[static_cast<std::size_t>(frame)];
+    if (!prepare(atlas.ids[place.page])) return;
     const auto t = detail::currentTransform(x, y);
     const float w = static_cast<float>(image->cellWidth), h = static_cast<float>(image->cellHeight);
     glBegin(GL_QUADS);
-    quad(t, -image->handleX, -image->handleY, w - image->handleX, h - image->handleY, 0, 0, 1, 1);
+    quad(t, -image->handleX, -image->handleY, w - image->handleX, h - image->handleY, place.u0, place.v0, place.u1,
+         place.v1);
     glEnd();
+}
+
+namespace {
+
+// Per vertex: position, then texture coordinates.
+std::vector<float> g_batchVertices;
+
+void flushBatch(GLuint texture) {
+    if (g_batchVertices.empty()) return;
+    if (prepare(texture)) {
+        GLint arrayBuffer = 0;
+        if (GLEW_VERSION_1_5) {
+            glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+            if (arrayBuffer != 0) glBindBuffer(GL_ARRAY_BUFFER, 0);
+        }
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 4 * sizeof(float), g_batchVertices.data());
+        glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(float), g_batchVertices.data() + 2);
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(g_batchVertices.size() / 4));
+        glPopClientAttrib();
+        if (arrayBuffer != 0) glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+    }
+    g_batchVertices.clear();
+}
+
+} // namespace
+
+void drawImageBatch(const Image& image, std::span<const ImageInstance> instances) {
+    if (!image || instances.empty() || !haveContext() || !detail::visibleAlpha()) return;
+    const ImageAtlas& atlas = imageAtlas(*image);
+    const int frames = static_cast<int>(image->cells.size());
+    const float x0 = -image->handleX, y0 = -image->handleY;
+    const float x1 = static_cast<float>(image->cellWidth) + x0, y1 = static_cast<float>(image->cellHeight) + y0;
+    g_batchVertices.clear();
+    g_batchVertices.reserve(instances.size() * 16);
+    std::size_t page = atlas.ids.size();
+    // Cached so that a run of equal rotations costs one sine and cosine.
+    float lastRotation = 0;
+    detail::Transform t = detail::transformWithRotation(0, 0, lastRotation);
+    for (const ImageInstance& in : instances) {
+        if (in.frame < 0 || in.frame >= frames) continue;
+        const CellPlace& place = atlas.places[static_cast<std::size_t>(in.frame)];
+        if (place.page != page) {
+            // Order is kept across pages: what is gathered so far goes first.
+            if (page < atlas.ids.size()) flushBatch(atlas.ids[page]);
+            page = place.page;
+        }
+        if (in.rotation != lastRotation) {
+            lastRotation = in.rotation;
+            t = detail::transformWithRotation(0, 0, lastRotation);
+        }
+        t.ox = in.x;
+        t.oy = in.y;
+        const float corners[4][4] = {
+            {x0, y0, place.u0, place.v0}, {x1, y0, place.u1, place.v0},
+            {x1, y1, place.u1, place.v1}, {x0, y1, place.u0, place.v1}};
+        for (const auto& c : corners) {
+            float px, py;
+            t.apply(c[0], c[1], px, py);
+            g_batchVertices.insert(g_batchVertices.end(), {px, py, c[2], c[3]});
+        }
+    }
+    if (page < atlas.ids.size()) flushBatch(atlas.ids[page]);
 }
 
 void drawText(const std::string& text, float x, float y) {
