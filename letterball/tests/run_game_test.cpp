@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "game_fixture.h"
@@ -18,7 +20,7 @@ protected:
         platform::headless::onWait([&](int waits) {
             waitCount = waits;
             script(waits);
-            if (waits > 5000) platform::headless::requestClose(); // never hang a test
+            if (waits > 20000) platform::headless::requestClose(); // never hang a test
         });
         int result = -1;
         try {
@@ -235,6 +237,71 @@ TEST_F(RunGameTest, WithoutDataTheWholeGameStillPlaysThroughALevel) {
     });
     EXPECT_EQ(game.BallCount, 6);
     EXPECT_GT(caughtAt, 0);
+}
+
+// The whole game, as a player who always clicks the next letter when it is
+// in sight: twelve levels, the closing screen, and a new game at four balls.
+TEST_F(RunGameTest, WholeGameFromStartScreenToClosingScreenAndBack) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "lb_whole";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "etc/sounds");
+    for (const char* name : {"Ok", "Failure", "NewLevel", "LastLevel"})
+        ASSERT_TRUE(WriteTone((dir / "etc/sounds" / (std::string(name) + ".ogg")).string(), 400));
+    // Long enough to be still playing when the closing screen fades it out.
+    ASSERT_TRUE(WriteTone((dir / "etc/sounds/Music.ogg").string(), 60000));
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+
+    std::vector<std::string> effects;
+    game.EffectPlayed = [&](const platform::Sound& s) {
+        effects.push_back(s == game.NewLevelSound ? "new level" : s == game.LastLevelSound ? "last level" : "click");
+    };
+    std::vector<int> levels;
+    int closingFrames = 0, afterRestart = 0;
+    Play([&](int waits) {
+        if (waits == 1) platform::headless::pressMouse(platform::MOUSE_LEFT);
+        if (game.Balls.empty()) return;
+        if (levels.empty() || levels.back() != game.BallCount) levels.push_back(game.BallCount);
+        if (!game.Balls[0]) {
+            // The closing screen: look at it for two seconds, then click.
+            if (++closingFrames == 120) platform::headless::pressMouse(platform::MOUSE_LEFT);
+            return;
+        }
+        if (levels.size() == 13) {
+            // The new game: watch it for a while, then quit.
+            if (++afterRestart == 200) platform::headless::pressKey(platform::KEY_ESCAPE);
+            return;
+        }
+        for (int i = 0; i < game.BallCount; ++i) {
+            const TFlyingBall& b = *game.Balls[i];
+            if (b.Letter != game.NextLetter || b.caught) continue;
+            // Any visible part of the ball will do, as for a player.
+            for (float dx : {0.0f, -0.6f, 0.6f})
+                for (float dy : {0.0f, -0.6f, 0.6f}) {
+                    float sx = 0, sy = 0;
+                    if (!engine3d::cameraProject(game.Camera, {b.x + dx * b.size, b.y + dy * b.size, b.z}, sx, sy))
+                        continue;
+                    int mx = int(std::lround(sx)), my = int(std::lround(sy));
+                    if (engine3d::cameraPick(game.Camera, float(mx), float(my)) != b.Entity) continue;
+                    platform::headless::setMouse(mx, my);
+                    platform::headless::pressMouse(platform::MOUSE_LEFT);
+                    return;
+                }
+        }
+    });
+    fs::current_path(before);
+    EXPECT_EQ(levels, (std::vector<int>{4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 4}));
+    EXPECT_GE(closingFrames, 120);
+    EXPECT_EQ(std::count(effects.begin(), effects.end(), "last level"), 1);
+    // Every level after the first comes with the new-level sound, the restart included.
+    EXPECT_EQ(std::count(effects.begin(), effects.end(), "new level"), 12);
+    EXPECT_EQ(game.BallCount, 4);
+    EXPECT_EQ(afterRestart, 200);
+    bool bravo = false;
+    for (const auto& c : Commands(DrawCommand::Text)) bravo = bravo || c.text == "BRAVO, BRAVISSIMO!";
+    EXPECT_TRUE(bravo);
+    platform::stopChannel(game.MusicChannel);
 }
 
 #ifdef LETTERBALL_TEST_FONT
