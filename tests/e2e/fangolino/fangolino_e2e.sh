@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # fangolino in a real window, driven by xdotool, pictures read back with import.
 #   fangolino_e2e.sh PROGRAM PIXELS CASE
-# CASE: window | start-screen | balls | feedback | escape | sigterm | no-music
+# CASE: window | start-screen | balls | feedback | escape | sigterm | no-music | missing-data
 # Needs DISPLAY; assumes no window manager.
 set -uo pipefail
 program=$1
@@ -167,6 +167,26 @@ no-music)
   key Escape; wait_exit
   grep -q "Music.ogg" "$work/stderr" || fail "no line on stderr naming Music.ogg"
   (( $(wc -l <"$work/stderr") == 1 )) || fail "more than one line on stderr"
+  ;;
+missing-data)
+  # Without a picture, an effect and the font the game still plays.
+  rm -f "$work/game/etc/images/hands.png" "$work/game/etc/images/Bricks.png" "$work/game/etc/sounds/Ok.ogg"
+  rm -rf "$work/game/etc/font"
+  start_game
+  for _ in $(seq 1 150); do
+    shot start
+    (( $(count start 0 0 1000 700 white) > 1000 )) && break
+    sleep 0.2
+  done
+  (( $(count start 0 0 1000 700 white) > 1000 )) || fail "no text in the built-in font"
+  click_at 500 350
+  wait_balls
+  kill -0 "$pid" 2>/dev/null || fail "the program ended without its data"
+  key Escape; wait_exit
+  for name in hands.png Bricks.png Ok.ogg Arial; do
+    (( $(grep -c "$name" "$work/stderr") == 1 )) || fail "not one line on stderr naming $name"
+  done
+  (( $(wc -l <"$work/stderr") == 4 )) || fail "stderr holds more than the four missing files"
   ;;
 *)
   echo "unknown case $case_name" >&2; exit 2 ;;
