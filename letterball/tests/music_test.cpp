@@ -49,6 +49,24 @@ TEST_F(MusicTest, WithoutMusicNothingIsCued) {
     EXPECT_EQ(game.MusicRateIndex, 0);
 }
 
+TEST_F(MusicTest, TuneEndingDuringALevelChangeRepeatsAtTheNextPass) {
+    LoadTestData(300);
+    game.FirstLevel = 0;
+    game.BallCount = 4;
+    for (int i = 0; i < 4; ++i) PutBall(i, -6.0f + 4 * i, 0, 0);
+    game.StartMusic();
+    platform::Channel first = game.MusicChannel;
+    game.StartLevel(6);
+    EXPECT_EQ(game.MusicChannel, first) << "nothing repeats the tune during the change";
+    EXPECT_FALSE(platform::channelPlaying(first));
+    EXPECT_EQ(game.MusicRateIndex, 0);
+    game.FramePass();
+    EXPECT_NE(game.MusicChannel, first);
+    EXPECT_TRUE(platform::channelPlaying(game.MusicChannel));
+    EXPECT_EQ(game.MusicRateIndex, 1);
+    platform::stopChannel(game.MusicChannel);
+}
+
 struct ClosingMusicCase {
     const char* name;
     int musicMs;

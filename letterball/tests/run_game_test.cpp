@@ -82,7 +82,7 @@ TEST_F(RunGameTest, LetterTexturesAreTwentySixOwnTexturesGrabbedUnseen) {
         if (waits <= 2) platform::headless::pressKey(platform::KEY_ESCAPE);
     });
     std::vector<std::string> letters;
-    int grabs = 0, flipsBefore = 0;
+    int grabs = 0, flipsBefore = 0, grounds = 0;
     bool pastStart = false;
     for (const auto& c : platform::headless::drawLog()) {
         if (c.kind == DrawCommand::Flip) {
@@ -98,6 +98,13 @@ TEST_F(RunGameTest, LetterTexturesAreTwentySixOwnTexturesGrabbedUnseen) {
             EXPECT_EQ(c.y, 80);
             EXPECT_EQ(c.r + c.g + c.b, 3 * 255);
         }
+        if (c.kind == DrawCommand::Rect) {
+            // Without the ball surface each letter gets a plain grey ground.
+            ++grounds;
+            EXPECT_EQ(c.x2, 200);
+            EXPECT_EQ(c.r, 96);
+            EXPECT_EQ(grounds, grabs + 1);
+        }
         if (c.kind == DrawCommand::Grab) {
             ++grabs;
             EXPECT_EQ(c.x, 0);
@@ -108,6 +115,7 @@ TEST_F(RunGameTest, LetterTexturesAreTwentySixOwnTexturesGrabbedUnseen) {
     ASSERT_EQ(letters.size(), 26u);
     for (int i = 0; i < 26; ++i) EXPECT_EQ(letters[i], std::string(1, char('A' + i)));
     EXPECT_EQ(grabs, 26);
+    EXPECT_EQ(grounds, 26);
     for (int i = 0; i < 26; ++i) {
         ASSERT_NE(game.LetterTextures[i], nullptr);
         EXPECT_FLOAT_EQ(engine3d::inspectTexture(game.LetterTextures[i]).scaleU, 0.5f);
