@@ -18,6 +18,14 @@ void Complain(const char* what) { std::fprintf(stderr, "%s: %s\n", ProgressFile,
 } // namespace
 
 void Game::LoadProgress() {
+    // A save cut off before its rename leaves the temporary file; the progress
+    // file itself is still the last whole one.
+    if (platform::fileType(ProgressTemp) == platform::FILETYPE_FILE) {
+        if (platform::deleteFile(ProgressTemp))
+            std::fprintf(stderr, "%s: left over from an interrupted save, removed\n", ProgressTemp);
+        else
+            std::fprintf(stderr, "%s: left over from an interrupted save, cannot be removed\n", ProgressTemp);
+    }
     const int type = platform::fileType(ProgressFile);
     if (type == platform::FILETYPE_NONE) return;
     if (type == platform::FILETYPE_DIR) {

@@ -1,11 +1,13 @@
 // Files and byte streams. Writes are checked, so a full disk is reported, not hidden.
 #include "platform/files.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "internal.h"
@@ -127,6 +129,10 @@ bool closeStream(const Stream& stream) {
 }
 
 bool renameFile(const std::string& from, const std::string& to) {
+    // Test hook: freezes the process between writing a temporary file and renaming
+    // it, so a test can kill it there.
+    if (const char* stop = std::getenv("PLATFORM_STOP_BEFORE_RENAME"); stop && std::strcmp(stop, "1") == 0)
+        ::raise(SIGSTOP);
     return std::rename(localPath(from).c_str(), localPath(to).c_str()) == 0;
 }
 

@@ -157,6 +157,56 @@ TEST_F(ProgressTest, TemporaryNameTakenByAFolderLosesOnlyThisSave) {
     EXPECT_EQ(ReadBytes("FORTSCHRITT"), old);
 }
 
+TEST_F(ProgressTest, TemporaryFileLeftByAnInterruptedSaveIsRemovedAtStart) {
+    struct Case {
+        const char* name;
+        bool progressFile; // a whole progress file from the run before
+        std::vector<std::uint8_t> temp;
+    };
+    const auto old = IntsToBytes({42000, 1, 1, 2, 4, 1});
+    const Case cases[] = {
+        {"whole temporary file beside the old one", true, IntsToBytes({9, 0, 1, 0, 7, 1})},
+        {"half-written temporary file", true, {0x10, 0x27, 0, 0, 1}},
+        {"empty temporary file", true, {}},
+        {"temporary file of the very first save", false, IntsToBytes({9, 0, 1, 0, 7, 1})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("FORTSCHRITT");
+        if (c.progressFile) WriteBytes("FORTSCHRITT", old);
+        WriteBytes("FORTSCHRITT.tmp", c.temp);
+        const std::string err = Stderr([&] { Start(50000); });
+        EXPECT_FALSE(fs::exists("FORTSCHRITT.tmp"));
+        EXPECT_EQ(Lines(err), 1u) << err;
+        EXPECT_NE(err.find("FORTSCHRITT.tmp"), std::string::npos) << err;
+        // The game goes on from the old file, never from the temporary one.
+        EXPECT_EQ(game->Level, c.progressFile ? 4 : 0);
+        EXPECT_EQ(game->GameState, c.progressFile ? 1 : 0);
+        EXPECT_EQ(game->TipStart, c.progressFile ? 50000 - 42000 : 50000);
+        if (c.progressFile) {
+            EXPECT_EQ(ReadBytes("FORTSCHRITT"), old) << "reading leaves the file alone";
+        }
+        Step(650, 120, 0, 50000);
+        platform::headless::setClock(50000);
+        Exit();
+        EXPECT_FALSE(fs::exists("FORTSCHRITT.tmp"));
+        EXPECT_EQ(BytesToInts(ReadBytes("FORTSCHRITT")),
+                  c.progressFile ? BytesToInts(old) : (std::vector<std::int32_t>{0, 0, 1, 0, 0, 0}));
+        game = std::make_unique<Game>();
+        platform::headless::reset();
+    }
+}
+
+TEST_F(ProgressTest, FolderOnTheTemporaryNameIsLeftAloneAtStart) {
+    const auto old = IntsToBytes({1000, 0, 1, 0, 6, 1});
+    WriteBytes("FORTSCHRITT", old);
+    fs::create_directory("FORTSCHRITT.tmp");
+    WriteBytes("FORTSCHRITT.tmp/inside", {1, 2, 3});
+    Start(1000);
+    EXPECT_TRUE(fs::exists("FORTSCHRITT.tmp/inside"));
+    EXPECT_EQ(game->Level, 6);
+}
+
 TEST_F(ProgressTest, ExtremeStoredTimesStayDefined) {
     struct Case { std::int32_t elapsed; int clock; };
     const Case cases[] = {{INT_MIN, 1000}, {INT_MAX, 1000}, {5000, INT_MIN + 10}, {-5000, INT_MAX - 10}};

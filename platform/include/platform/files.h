@@ -28,6 +28,8 @@ bool writeLine(const Stream& stream, const std::string& utf8);
 // Flushes, syncs (for a written file) and closes; false when any of it failed.
 bool closeStream(const Stream& stream);
 
+// With PLATFORM_STOP_BEFORE_RENAME=1 in the environment (a test hook) the process
+// stops itself with SIGSTOP before it renames.
 bool renameFile(const std::string& from, const std::string& to);
 bool deleteFile(const std::string& path);
 
