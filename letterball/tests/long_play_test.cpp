@@ -3,6 +3,7 @@
 // clicks mixed in. Every frame the click rules' bookkeeping and the room's
 // walls are checked, and the memory after the second round is compared with
 // the memory after the first.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,17 @@
 
 #include "game_fixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LB_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LB_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef LB_ADDRESS_SANITIZER
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace letterball::testing {
 namespace {
 
@@ -24,6 +36,17 @@ long ResidentBytes() {
         std::fclose(f);
     }
     return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Bytes of heap in use. Under the address sanitizer freed blocks wait in its
+// quarantine, which is resident but not in use, so the resident size says
+// nothing there and this count is what stays flat.
+long HeapInUse() {
+#ifdef LB_ADDRESS_SANITIZER
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes());
+#else
+    return static_cast<long>(mallinfo2().uordblks);
+#endif
 }
 
 void WritePicture(const std::string& path, int width, int height, std::uint8_t value) {
@@ -195,7 +218,7 @@ TEST_F(LongPlayTest, TwoWholeGamesWithWrongClicksKeepTheRulesTheRoomAndTheMemory
     int rightClicks = 0, wrongClicks = 0, wrongOnCaught = 0, catchesToWrong = 3;
     int fullAlphaFrames = 0;
     int entitiesOutsideBalls = -1, textures = -1;
-    long residentAfter[Rounds] = {0, 0};
+    long residentAfter[Rounds] = {0, 0}, heapAfter[Rounds] = {0, 0};
     bool failed = false, quitting = false;
     PendingClick pending;
     int lastBallCount = 0;
@@ -240,6 +263,7 @@ TEST_F(LongPlayTest, TwoWholeGamesWithWrongClicksKeepTheRulesTheRoomAndTheMemory
             if (started == LevelsPerRound + 1 || started == 2 * LevelsPerRound + 1) {
                 const int round = started / LevelsPerRound - 1;
                 residentAfter[round] = ResidentBytes();
+                heapAfter[round] = HeapInUse();
                 if (round == Rounds - 1) {
                     quitting = true;
                     platform::headless::pressKey(platform::KEY_ESCAPE);
@@ -325,11 +349,19 @@ TEST_F(LongPlayTest, TwoWholeGamesWithWrongClicksKeepTheRulesTheRoomAndTheMemory
     EXPECT_GT(wrongOnCaught, 0);
     EXPECT_LT(wrongOnCaught, wrongClicks);
     ASSERT_GT(residentAfter[0], 0);
+    ASSERT_GT(heapAfter[0], 0);
+    const double heapGrowth = double(heapAfter[1] - heapAfter[0]) / double(heapAfter[0]);
+    EXPECT_LE(heapGrowth, 0.05) << "heap in use " << heapAfter[0] << " bytes after the first round, "
+                                << heapAfter[1] << " after the second";
+#ifndef LB_ADDRESS_SANITIZER
     const double growth = double(residentAfter[1] - residentAfter[0]) / double(residentAfter[0]);
     EXPECT_LE(growth, 0.05) << "resident " << residentAfter[0] << " bytes after the first round, "
                             << residentAfter[1] << " after the second";
-    std::printf("long play: %d right and %d wrong clicks (%d on caught balls); resident %ld then %ld bytes\n",
-                rightClicks, wrongClicks, wrongOnCaught, residentAfter[0], residentAfter[1]);
+#endif
+    std::printf("long play: %d right and %d wrong clicks (%d on caught balls); resident %ld then %ld bytes, "
+                "heap in use %ld then %ld bytes\n",
+                rightClicks, wrongClicks, wrongOnCaught, residentAfter[0], residentAfter[1], heapAfter[0],
+                heapAfter[1]);
 }
 
 } // namespace
