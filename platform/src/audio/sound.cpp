@@ -40,7 +40,7 @@ Sound loadSound(const std::string& path, int flags) {
         return nullptr;
     }
     const vorbis_info* info = ov_info(&vf, -1);
-    if (!info || info->channels < 1 || info->rate <= 0) {
+    if (!info || info->channels < 1 || info->rate <= 0 || info->rate > 0x7fffffffL) { // the rate must fit an int
         ov_clear(&vf);
         std::fprintf(stderr, "%s: cannot load sound: no audio stream\n", path.c_str());
         return nullptr;
