@@ -80,3 +80,27 @@ close_box() {
 }
 
 no_box() { [[ -z "$(windows | awk '$2 !~ /^720x340\+/')" ]]; }
+
+# A progress file at a level: hint wait 0 ms elapsed, no hints, wait running, screen 1.
+progress_at() {
+  local level=$1
+  printf '\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00'"\\x0$level"'\x00\x00\x00\x01\x00\x00\x00' >FORTSCHRITT
+  [[ $(stat -c %s FORTSCHRITT) -eq 24 ]] || fail "progress file for level $level not 24 bytes"
+}
+
+# Level 3's tiles swapped by clicks from the row the game sets up into the
+# answer; OK (360, 272) is left to the caller.
+arrange_level3() {
+  local row="NEWEG MUNBLE ZATN" answer="WEGEN BLUMEN TANZ" i j a b
+  for ((i = 0; i < 17; i++)); do
+    [[ "${row:i:1}" == "${answer:i:1}" ]] && continue
+    for ((j = i + 1; j < 17; j++)); do
+      [[ "${row:j:1}" == "${answer:i:1}" ]] && break
+    done
+    click $((100 + 32 * i)) 170
+    click $((100 + 32 * j)) 170
+    a=${row:i:1} b=${row:j:1}
+    row="${row:0:i}$b${row:i+1:j-i-1}$a${row:j+1}"
+  done
+  [[ "$row" == "$answer" ]] || fail "swaps gave \"$row\""
+}

@@ -11,58 +11,9 @@ if [[ -z "${DISPLAY:-}" ]]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
 fi
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$(readlink -f "$0")")/../knobelon/lib.sh"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-cp -r "$(dirname "$program")"/. "$work/"
-cd "$work"
-
-# A progress file: hint wait 0 ms elapsed, no hints, wait running, level, screen 1.
-progress_at() {
-  local level=$1
-  printf '\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00'"\\x0$level"'\x00\x00\x00\x01\x00\x00\x00' >FORTSCHRITT
-  [[ $(stat -c %s FORTSCHRITT) -eq 24 ]] || fail "progress file for level $level not 24 bytes"
-}
-
-windows() {
-  xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "Knobelon Volume 2": .* \([0-9]*x[0-9]*+[0-9]*+[0-9]*\) .*/\1 \2/p'
-}
 boxes() { windows | awk '$2 !~ /^720x340\+/'; }
-
-start() {
-  ./"$(basename "$program")" >"$work/stdout" 2>"$work/stderr" &
-  pid=$!
-  wid=
-  for _ in $(seq 100); do
-    wid=$(windows | awk '$2 ~ /^720x340\+/ {print $1; exit}')
-    [[ -n "$wid" ]] && break
-    sleep 0.1
-  done
-  [[ -n "$wid" ]] || fail "no 720 x 340 window titled \"Knobelon Volume 2\""
-  sleep 0.5
-}
-
-stop() {
-  kill -TERM "$pid"
-  local status=0
-  wait "$pid" || status=$?
-  pid=
-  [[ $status -eq 0 ]] || fail "exit status $status after SIGTERM"
-}
-
-move() { xdotool mousemove --window "$wid" "$1" "$2"; sleep 0.1; }
-# One press per click, frames apart: a frame with two presses turns nothing.
-click() { move "$1" "$2"; xdotool click 1; sleep 0.15; }
-park() { move 650 120; sleep 0.1; }
-shot() { import -window "$wid" "$1"; }
-area() { convert "$1" -crop "$2" +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1; }
 LABEL=80x15+0+325
 
 # ---------------------------------------------------------------- level 3
@@ -79,20 +30,7 @@ start
 park; shot l3.png
 [[ "$(area l3.png $LABEL)" != "$label4" ]] || fail "level 3 already shows level 4's label"
 
-# The row starts as the game sets it up; swap pairs until it reads the answer.
-row="NEWEG MUNBLE ZATN"
-answer="WEGEN BLUMEN TANZ"
-for ((i = 0; i < 17; i++)); do
-  [[ "${row:i:1}" == "${answer:i:1}" ]] && continue
-  for ((j = i + 1; j < 17; j++)); do
-    [[ "${row:j:1}" == "${answer:i:1}" ]] && break
-  done
-  click $((100 + 32 * i)) 170
-  click $((100 + 32 * j)) 170
-  a=${row:i:1} b=${row:j:1}
-  row="${row:0:i}$b${row:i+1:j-i-1}$a${row:j+1}"
-done
-[[ "$row" == "$answer" ]] || fail "swaps gave \"$row\""
+arrange_level3
 [[ -e ReadMe.txt ]] && fail "read-me written before OK"
 click 360 272
 sleep 0.3
