@@ -2,13 +2,13 @@
 // way to report a broken invariant that still reaches the terminal.
 #pragma once
 #include <stdlib.h>
-#include <string.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,31 +25,47 @@ inline int& reportFd() {
     return fd;
 }
 
-// Makes a fresh temporary folder the working directory (removed at exit) and
+inline std::string& folder() {
+    static std::string dir;
+    return dir;
+}
+inline std::string& startFolder() {
+    static std::string dir;
+    return dir;
+}
+
+// Makes a fresh temporary folder for the inputs' files (removed at exit) and
 // silences stderr: the loaders write one line per bad file, and that would
 // be most of the run time. Under libFuzzer, whose own output goes to stderr,
 // its -close_fd_mask=2 does the silencing instead (scripts/fuzz passes it).
-inline void setUp(int* argc, char*** argv) {
-    // Paths given relative to where the run started still mean the same files.
-    for (int i = 1; argc && argv && i < *argc; ++i) {
-        char*& arg = (*argv)[i];
-        if (arg[0] != '-' && arg[0] != '/') arg = strdup(std::filesystem::absolute(arg).c_str());
-    }
-    static std::string dir;
+inline void setUp([[maybe_unused]] int* argc, [[maybe_unused]] char*** argv) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "studio-fuzz-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) {
         std::perror("mkdtemp");
         std::exit(1);
     }
-    dir = tmpl;
-    std::filesystem::current_path(dir);
+    folder() = tmpl;
+    startFolder() = std::filesystem::current_path().string();
     std::atexit([] {
         std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        std::filesystem::remove_all(folder(), ec);
     });
     // Taken before anyone silences fd 2, libFuzzer included.
     reportFd() = dup(2);
-#ifndef STUDIO_LIBFUZZER
+#ifdef STUDIO_LIBFUZZER
+    // A crash happens inside the temporary folder, which goes at exit: without
+    // a prefix of its own, the crashing input goes where the run started.
+    bool prefixed = false;
+    for (int i = 1; i < *argc; ++i) prefixed = prefixed || std::strncmp((*argv)[i], "-artifact_prefix=", 17) == 0;
+    if (!prefixed) {
+        static std::string flag = "-artifact_prefix=" + startFolder() + "/";
+        static std::vector<char*> args(*argv, *argv + *argc);
+        args.insert(args.begin() + 1, flag.data());
+        args.push_back(nullptr);
+        *argv = args.data();
+        ++*argc;
+    }
+#else
     if (!std::getenv("FUZZ_VERBOSE")) {
         std::fflush(stderr);
         FILE* null = std::fopen("/dev/null", "w");
@@ -63,6 +79,18 @@ inline void setUp(int* argc, char*** argv) {
     }
 #endif
 }
+
+// The temporary folder as the working directory while one input runs; the
+// fuzzer itself reads and writes its corpus where the run started.
+struct InFolder {
+    InFolder() { std::filesystem::current_path(folder()); }
+    ~InFolder() {
+        std::error_code ec;
+        std::filesystem::current_path(startFolder(), ec);
+    }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+};
 
 // A broken invariant: says so on the real stderr and aborts, so the fuzzer
 // keeps the input and the replay fails.

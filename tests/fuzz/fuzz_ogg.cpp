@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fuzz::InFolder here;
     platform::headless::reset();
     const std::string path = "sound.ogg";
     fuzz::writeFile(path, data, size);

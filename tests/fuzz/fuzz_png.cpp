@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fuzz::InFolder here;
     const std::string path = "picture.png";
     fuzz::writeFile(path, data, size);
     const platform::Pixmap pix = platform::loadPixmap(path);

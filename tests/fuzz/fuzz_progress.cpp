@@ -124,13 +124,15 @@ void play(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::setUp(argc, argv);
+    const fuzz::InFolder here;
     writePictures();
     // A fonts folder without the font: the built-in font, and no font search per input.
-    setenv("windir", std::filesystem::current_path().c_str(), 1);
+    setenv("windir", fuzz::folder().c_str(), 1);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fuzz::InFolder here;
     roundTrip(data, size);
     play(data, size);
     return 0;

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no inputs\n");
         return 2;
     }
-    // Read everything first: the target changes the working directory.
+    // Read everything first, then run.
     std::vector<std::vector<std::uint8_t>> data;
     for (const fs::path& p : inputs) {
         std::ifstream in(p, std::ios::binary);
