@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +28,8 @@ protected:
     }
     void TearDown() override {
         platform::headless::onWait(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(OwnDirPath(), ignored);
     }
 
     // Window, camera, light, 26 distinct letter textures, 26 empty ball slots.
@@ -83,10 +87,22 @@ protected:
         return static_cast<int>(Commands(platform::headless::DrawCommand::Flip).size());
     }
 
+    // A folder of this test's own: ctest runs the cases of one binary in parallel processes.
+    static std::filesystem::path OwnDirPath() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return std::filesystem::path(::testing::TempDir()) /
+               ("letterball_" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+    }
+    static std::filesystem::path OwnDir() {
+        auto dir = OwnDirPath();
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+
     // Real pictures and sounds for the game: a two-cell hand strip, short effects
     // and a tune of musicMs; each effect played is written into `played`.
     void LoadTestData(int musicMs = 3000) {
-        const std::string dir = ::testing::TempDir();
+        const std::string dir = OwnDir().string() + "/";
         const std::string hands = dir + "lb_hands.png";
         std::vector<std::uint8_t> pixels(156 * 81 * 4, 200);
         png_image image{};

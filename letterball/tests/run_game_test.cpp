@@ -251,7 +251,7 @@ TEST_F(RunGameTest, WithoutDataTheWholeGameStillPlaysThroughALevel) {
 // in sight: twelve levels, the closing screen, and a new game at four balls.
 TEST_F(RunGameTest, WholeGameFromStartScreenToClosingScreenAndBack) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / "lb_whole";
+    const fs::path dir = OwnDir();
     fs::remove_all(dir);
     fs::create_directories(dir / "etc/sounds");
     for (const char* name : {"Ok", "Failure", "NewLevel", "LastLevel"})
@@ -316,7 +316,7 @@ TEST_F(RunGameTest, WholeGameFromStartScreenToClosingScreenAndBack) {
 // With the font and the tune in place: every text in the font, and the music plays.
 TEST_F(RunGameTest, WithFontAndMusicTheyAreUsed) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / "lb_data";
+    const fs::path dir = OwnDir();
     fs::remove_all(dir);
     const fs::path fontDir = dir / "etc/font/linux-truetypefonts/msttcorefonts";
     fs::create_directories(fontDir);
