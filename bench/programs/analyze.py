@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Reads the frame probe's files of one bench run and prints the figures:
+"""Reads the frame probe's files of one bench run and prints the figures
+(times in ms, CPU in % of one core):
 medians over the repeated runs and their ratios to the empty window."""
 import glob
 import os
@@ -10,16 +11,19 @@ NOMINAL = 1e9 / 60
 
 
 def read(path):
-    d = {"frames": []}
+    d = {"frames": [], "oversleeps": []}
     with open(path) as f:
         for line in f:
             parts = line.split()
             if not parts:
                 continue
             if parts[0].lstrip("-").isdigit():
-                d["frames"].append((int(parts[0]), int(parts[1])))
-            elif parts[0] == "frames":
-                d["frame_count"] = int(parts[1])
+                # wall after the swap, CPU then, wall when the swap was asked for
+                d["frames"].append(tuple(int(p) for p in parts))
+            elif parts[0] == "o":
+                d["oversleeps"].append(int(parts[1]))
+            elif parts[0] in ("frames", "oversleeps"):
+                pass
             else:
                 d[parts[0]] = [int(p) for p in parts[1:]]
     return d
@@ -60,7 +64,16 @@ def figures(d, window_s):
             late = [(win[i + 1][0] - win[i][0]) - NOMINAL for i in range(n)]
             out["p99_late_ms"] = percentile(late, 99) / 1e6
             out["max_late_ms"] = max(late) / 1e6
+            # Lateness against the 60 Hz schedule, measured from the median frame's
+            # place on it, so one late frame counts once and not again as an early one.
+            phase = [win[i][0] - i * NOMINAL for i in range(len(win))]
+            mid = statistics.median(phase)
+            out["p99_sched_ms"] = percentile([p - mid for p in phase], 99) / 1e6
+            if len(win[0]) > 2:
+                out["p99_swap_ms"] = percentile([f[0] - f[2] for f in win], 99) / 1e6
             out["cpu_pct"] = 100.0 * (win[-1][1] - win[0][1]) / wall
+    if d["oversleeps"]:
+        out["p99_oversleep_ms"] = percentile(d["oversleeps"], 99) / 1e6
     return out
 
 
@@ -73,8 +86,10 @@ def main():
         runs.setdefault(name, []).append(figures(read(path), window_s))
     med = {}
     keys = ["first_frame_ms", "wait_start_ms", "wait_cpu_pct", "period_ms", "period_err_pct",
-            "p99_late_ms", "max_late_ms", "cpu_pct", "frames"]
-    print("%-22s %4s " % ("program", "runs") + " ".join("%14s" % k for k in keys))
+            "p99_late_ms", "p99_sched_ms", "max_late_ms", "p99_swap_ms", "p99_oversleep_ms", "cpu_pct",
+            "frames"]
+    print("%-18s %4s " % ("program", "runs") + " ".join("%9s" % k.replace("_ms", "").replace("_pct", "%")[:9]
+                                                       for k in keys))
     for name, rs in runs.items():
         med[name] = {}
         row = []
@@ -82,8 +97,8 @@ def main():
             vals = [r[k] for r in rs if k in r]
             m = statistics.median(vals) if vals else None
             med[name][k] = m
-            row.append("%14s" % ("-" if m is None else "%.3f" % m))
-        print("%-22s %4d " % (name, len(rs)) + " ".join(row))
+            row.append("%9s" % ("-" if m is None else "%.3f" % m))
+        print("%-18s %4d " % (name, len(rs)) + " ".join(row))
 
     def base_of(name):
         return "empty_1000x700" if name.startswith("fangolino") else "empty_720x340"

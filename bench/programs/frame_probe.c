@@ -20,7 +20,17 @@ typedef struct {
     int64_t cpu;
 } Stamp;
 
-static Stamp *frames;
+/* Per present: when the swap was asked for, when it returned, the CPU time then. */
+typedef struct {
+    int64_t asked;
+    int64_t wall;
+    int64_t cpu;
+} Frame;
+
+static Frame *frames;
+/* How late the main thread woke from each timed sleep to a set time. */
+static int64_t *oversleeps;
+static size_t oversleepCount;
 static size_t frameCount;
 static Stamp ctorStamp, firstSleep, lastSleep, firstSleepAfterFrame;
 static long sleepCount;
@@ -87,7 +97,10 @@ static void writeOut(void) {
     fprintf(f, "end %lld %lld\n", (long long)end.wall, (long long)end.cpu);
     fprintf(f, "frames %zu\n", frameCount);
     for (size_t i = 0; i < frameCount; ++i)
-        fprintf(f, "%lld %lld\n", (long long)frames[i].wall, (long long)frames[i].cpu);
+        fprintf(f, "%lld %lld %lld\n", (long long)frames[i].wall, (long long)frames[i].cpu,
+                (long long)frames[i].asked);
+    fprintf(f, "oversleeps %zu\n", oversleepCount);
+    for (size_t i = 0; i < oversleepCount; ++i) fprintf(f, "o %lld\n", (long long)oversleeps[i]);
     fclose(f);
 }
 
@@ -104,7 +117,8 @@ static void onTerm(int sig) {
 __attribute__((constructor)) static void probeStart(void) {
     ctorStamp = now();
     mainThread = getpid();
-    frames = calloc(MAX_FRAMES, sizeof(Stamp));
+    frames = calloc(MAX_FRAMES, sizeof(Frame));
+    oversleeps = calloc(MAX_FRAMES, sizeof(int64_t));
     atexit(writeOut);
 }
 
@@ -113,8 +127,15 @@ __attribute__((destructor)) static void probeEnd(void) { writeOut(); }
 void SDL_GL_SwapWindow(void *window) {
     static void (*real)(void *);
     if (!real) real = (void (*)(void *))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+    const int64_t asked = nsOf(CLOCK_MONOTONIC);
     real(window);
-    if (frames && frameCount < MAX_FRAMES) frames[frameCount++] = now();
+    if (frames && frameCount < MAX_FRAMES) {
+        const Stamp s = now();
+        frames[frameCount].asked = asked;
+        frames[frameCount].wall = s.wall;
+        frames[frameCount].cpu = s.cpu;
+        ++frameCount;
+    }
     if (frameCount == 1) {
         struct sigaction current;
         if (sigaction(SIGTERM, NULL, &current) == 0 && current.sa_handler == SIG_DFL) {
@@ -131,12 +152,16 @@ int clock_nanosleep(clockid_t clock, int flags, const struct timespec *request, 
     if (!real)
         real = (int (*)(clockid_t, int, const struct timespec *, struct timespec *))dlsym(RTLD_NEXT,
                                                                                            "clock_nanosleep");
-    if (onMainThread()) {
-        const Stamp s = now();
-        if (sleepCount == 0) firstSleep = s;
-        if (frameCount > 0 && firstSleepAfterFrame.wall == 0) firstSleepAfterFrame = s;
-        lastSleep = s;
-        ++sleepCount;
-    }
-    return real(clock, flags, request, remain);
+    if (!onMainThread()) return real(clock, flags, request, remain);
+    const Stamp s = now();
+    if (sleepCount == 0) firstSleep = s;
+    if (frameCount > 0 && firstSleepAfterFrame.wall == 0) firstSleepAfterFrame = s;
+    lastSleep = s;
+    ++sleepCount;
+    const int rc = real(clock, flags, request, remain);
+    if (rc == 0 && clock == CLOCK_MONOTONIC && (flags & TIMER_ABSTIME) && oversleeps &&
+        oversleepCount < MAX_FRAMES)
+        oversleeps[oversleepCount++] =
+            nsOf(CLOCK_MONOTONIC) - ((int64_t)request->tv_sec * 1000000000 + request->tv_nsec);
+    return rc;
 }

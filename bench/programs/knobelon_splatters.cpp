@@ -27,11 +27,29 @@ void Press(int x, int y) {
     SDL_PushEvent(&e);
 }
 
+// Where press n lands: spread over the level above the boxes as a player
+// would throw them, or all on one spot (the worst case for a tiled rasteriser).
+void PressAt(int n, bool spread, int& x, int& y) {
+    if (!spread) {
+        x = 360;
+        y = 150;
+        return;
+    }
+    // A fixed walk over a 640 x 260 area, so every run throws the same pattern.
+    x = 40 + (n * 97) % 640;
+    y = 30 + (n * 61) % 260;
+}
+
 void Level1Frame(benchmark::State& state) {
     const std::size_t want = static_cast<std::size_t>(state.range(0));
-    if (want == 0) game->SplatterList.clear();
-    while (game->SplatterList.size() < want) {
-        Press(360, 150);
+    const bool spread = state.range(1) != 0;
+    static int filledSpread = -1;
+    if (want == 0 || filledSpread != static_cast<int>(spread)) game->SplatterList.clear();
+    filledSpread = static_cast<int>(spread);
+    for (int n = 0; game->SplatterList.size() < want; ++n) {
+        int x = 0, y = 0;
+        PressAt(n, spread, x, y);
+        Press(x, y);
         game->FramePass();
     }
     if (game->SplatterList.size() != want) {
@@ -39,9 +57,13 @@ void Level1Frame(benchmark::State& state) {
         return;
     }
     for (auto _ : state) game->FramePass();
-    state.counters["splatters"] = static_cast<double>(game->SplatterList.size());
 }
-BENCHMARK(Level1Frame)->Arg(0)->Arg(6 * Presses)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(Level1Frame)
+    ->ArgNames({"splatters", "spread"})
+    ->Args({0, 1})
+    ->Args({6 * Presses, 1})
+    ->Args({6 * Presses, 0})
+   ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 } // namespace
 
