@@ -196,8 +196,7 @@ protected:
 
 TEST_F(LongPlayTest, TwoWholeGamesWithWrongClicksKeepTheRulesTheRoomAndTheMemory) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / ("lb_long_" + std::to_string(getpid()));
-    fs::remove_all(dir);
+    const fs::path dir = OwnDir();
     fs::create_directories(dir / "etc/sounds");
     fs::create_directories(dir / "etc/images");
     for (const char* name : {"Ok", "Failure", "NewLevel", "LastLevel"})
@@ -331,7 +330,6 @@ TEST_F(LongPlayTest, TwoWholeGamesWithWrongClicksKeepTheRulesTheRoomAndTheMemory
     platform::headless::onWait(nullptr);
     platform::stopChannel(game.MusicChannel);
     fs::current_path(before);
-    fs::remove_all(dir);
 
     EXPECT_EQ(result, 0);
     ASSERT_FALSE(failed);
