@@ -1,0 +1,63 @@
+# Shared steps of the fault tables: damaging one file, checking that stderr
+# names it, and running a table of rows each in a subshell of its own.
+
+# The same bytes every run, so a failing row can be repeated: a small linear
+# congruential generator, written as raw bytes.
+garbage_bytes() {
+  local n=$1 x=12345 i out=""
+  for ((i = 0; i < n; i++)); do
+    x=$(((x * 1103515245 + 12345) & 0x7fffffff))
+    out+=$(printf '\\x%02x' $(((x >> 16) & 255)))
+  done
+  printf "$out"
+}
+
+# remove | truncate (to half its length) | garbage (4 KiB in its place)
+damage() {
+  local action=$1 file=$2
+  [[ -f "$file" ]] || fail "no $file to damage"
+  case "$action" in
+  remove) rm -f "$file" ;;
+  truncate)
+    local size; size=$(stat -c %s "$file")
+    truncate -s $((size / 2)) "$file" ;;
+  garbage) garbage_bytes 4096 >"$file" ;;
+  *) fail "unknown action $action" ;;
+  esac
+}
+
+# stderr holds exactly one line, and it names the file.
+expect_one_line() {
+  local err=$1 name=$2 lines named
+  lines=$(wc -l <"$err")
+  named=$(grep -cF -- "$name" "$err" || true)
+  [[ $lines -eq 1 && $named -eq 1 ]] ||
+    fail "expected one line on stderr naming $name, got $lines line(s): $(sed 's/^/  | /' "$err")"
+}
+
+# run_table FUNCTION ROW...: each row "action|file|expectation", where the
+# expectation is "ok" or "gap: why" for a fault not caught yet (reported, and a
+# failure as soon as it passes, so the row is then marked "ok").
+run_table() {
+  local fn=$1 row action file expectation status failed=0 log
+  shift
+  log=$(mktemp)
+  for row in "$@"; do
+    IFS="|" read -r action file expectation <<<"$row"
+    set +e
+    (set -e; "$fn" "$action" "$file") >"$log" 2>&1
+    status=$?
+    set -e
+    if [[ $expectation == ok ]]; then
+      if [[ $status -eq 0 ]]; then echo "ok    $action $file"
+      else echo "FAIL  $action $file"; sed 's/^/      /' "$log"; failed=1
+      fi
+    else
+      if [[ $status -ne 0 ]]; then echo "gap   $action $file (${expectation#gap: })"; sed 's/^/      /' "$log"
+      else echo "FAIL  $action $file passes now: mark the row ok"; failed=1
+      fi
+    fi
+  done
+  rm -f "$log"
+  return $failed
+}

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# fangolino with one data file missing or damaged per row: the game starts,
+# shows its start screen, is started by a click and plays a level, ends on
+# SIGTERM with exit status 0, and stderr holds one line, naming the file.
+#   fangolino_faults.sh PROGRAM
+set -euo pipefail
+
+program=$(readlink -f "$1")
+if [[ -z "${DISPLAY:-}" ]]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
+fi
+export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+here=$(dirname "$(readlink -f "$0")")
+
+work=$(mktemp -d /tmp/fangolino-faults.XXXXXX)
+pid=
+cleanup() {
+  if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+source "$here/damage.sh"
+
+FONT="etc/font/linux-truetypefonts/msttcorefonts/Arial (NICHT von Windows, kostenlos in ubuntu).ttf"
+
+# action|file|expectation ("ok", or "gap: why" for a fault the loader does not see yet)
+ROWS=(
+  "remove|etc/images/Bricks.png|ok"
+  "remove|etc/images/Floor.png|ok"
+  "remove|etc/images/Top.png|ok"
+  "remove|etc/images/hands.png|ok"
+  "remove|etc/images/BallSurface.png|ok"
+  "remove|etc/sounds/Music.ogg|ok"
+  "remove|etc/sounds/Ok.ogg|ok"
+  "remove|etc/sounds/Failure.ogg|ok"
+  "remove|etc/sounds/NewLevel.ogg|ok"
+  "remove|etc/sounds/LastLevel.ogg|ok"
+  "remove|$FONT|ok"
+  "truncate|etc/images/Floor.png|ok"
+  "garbage|etc/images/BallSurface.png|ok"
+  "truncate|etc/sounds/Ok.ogg|ok"
+  "garbage|etc/sounds/NewLevel.ogg|ok"
+  "truncate|etc/sounds/Music.ogg|gap: a file cut after its first pages plays its first part without a word"
+  "truncate|$FONT|gap: the font loader does not notice glyphs it cannot load"
+  "garbage|$FONT|ok"
+)
+
+start_game() {
+  ./"$(basename "$program")" >"$work/stdout" 2>"$work/stderr" &
+  pid=$!
+  wid=
+  for _ in $(seq 300); do
+    wid=$(xdotool search --name '^Fangolino$' 2>/dev/null | head -1 || true)
+    [[ -n "$wid" ]] && break
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window opened"
+    sleep 0.1
+  done
+  [[ -n "$wid" ]] || fail "no window named Fangolino within 30 s"
+}
+
+alive() { kill -0 "$pid" 2>/dev/null || fail "the program ended by itself $1"; }
+
+stop_game() {
+  kill -TERM "$pid"
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  [[ $status -eq 0 ]] || fail "exit status $status after SIGTERM"
+}
+
+# One row in a fresh copy of the program folder; a failure ends the row only.
+run_row() {
+  local action=$1 file=$2
+  trap 'if [[ -n "$pid" ]]; then kill -KILL "$pid" 2>/dev/null || true; fi' EXIT
+  cd /
+  find "$work" -mindepth 1 -delete
+  cp -r "$(dirname "$program")"/. "$work/"
+  cd "$work"
+  damage "$action" "$file"
+  start_game
+  sleep 2
+  alive "on the start screen"
+  # A click starts the game; then a level runs.
+  xdotool mousemove --window "$wid" 500 350 click 1
+  sleep 2
+  alive "during the first level"
+  stop_game
+  expect_one_line "$work/stderr" "$(basename "$file")"
+}
+
+run_table run_row "${ROWS[@]}"

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# knobelon with one data file missing or damaged per row: the game starts, runs
+# two seconds, ends on SIGTERM with exit status 0, and stderr holds one line,
+# naming the file.
+#   knobelon_faults.sh PROGRAM
+set -euo pipefail
+
+program=$(readlink -f "$1")
+if [[ -z "${DISPLAY:-}" ]]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
+fi
+export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+
+here=$(dirname "$(readlink -f "$0")")
+source "$here/../knobelon/lib.sh"
+source "$here/damage.sh"
+
+# The font is read from "$windir\fonts\Arial.ttf" when windir is set.
+FONT_DIR=fontdir
+FONT=$FONT_DIR/fonts/Arial.ttf
+
+# action|file|expectation ("ok", or "gap: why" for a fault the loader does not see yet)
+ROWS=(
+  "remove|Data/gfx/Cursor.png|ok"
+  "remove|Data/gfx/Arrows.png|ok"
+  "remove|Data/gfx/OK.png|ok"
+  "remove|Data/gfx/Tipp.png|ok"
+  "remove|Data/gfx/O.png|ok"
+  "remove|Data/gfx/Splatter.png|ok"
+  "remove|Data/gfx/ColourBox.png|ok"
+  "remove|Data/gfx/T1.png|ok"
+  "remove|Data/gfx/T2.png|ok"
+  "remove|Data/gfx/U.png|ok"
+  "remove|$FONT|ok"
+  "truncate|Data/gfx/Arrows.png|ok"
+  "garbage|Data/gfx/Splatter.png|ok"
+  "truncate|$FONT|gap: the font loader does not notice glyphs it cannot load"
+  "garbage|$FONT|ok"
+)
+
+# One row in a fresh copy of the program folder; a failure ends the row only.
+run_row() {
+  local action=$1 file=$2
+  trap 'if [[ -n "$pid" ]]; then kill -KILL "$pid" 2>/dev/null || true; fi' EXIT
+  find "$work" -mindepth 1 -delete
+  cp -r "$(dirname "$program")"/. "$work/"
+  rm -f FORTSCHRITT
+  unset windir
+  if [[ $file == "$FONT" ]]; then
+    mkdir -p "$(dirname "$FONT")"
+    cp "$(fc-match -f '%{file}' Arial)" "$FONT"
+    export windir=$work/$FONT_DIR
+  fi
+  damage "$action" "$file"
+  start
+  sleep 2
+  kill -0 "$pid" 2>/dev/null || fail "the program ended by itself"
+  stop
+  expect_one_line "$work/stderr" "$(basename "$file")"
+}
+
+run_table run_row "${ROWS[@]}"
