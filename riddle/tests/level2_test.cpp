@@ -2,7 +2,7 @@
 #include <cmath>
 #include <map>
 
-#include "riddle/tests/wheels.h"
+#include "riddle/tests/solve.h"
 
 namespace riddle::test {
 namespace {
@@ -13,7 +13,7 @@ const std::map<char, std::pair<int, int>> RingSpots = {
     {'N', {539, 297}}, {'T', {412, 185}}, {'Z', {509, 45}},
 };
 
-class Level2Test : public RiddleTest {
+class Level2Test : public RiddlePlayer {
 protected:
     void SetUp() override {
         RiddleTest::SetUp();
@@ -21,27 +21,10 @@ protected:
         game->GameState = 1;
         game->Level = 2;
     }
-    void Click(int x, int y, int presses = 1) {
-        Step(x, y, presses);
-        Step(0, 0); // a frame without presses between clicks
-    }
-    void Spell(const std::string& word) {
-        for (char c : word) {
-            const auto spot = Spot(c);
-            Click(spot.first, spot.second);
-        }
-    }
     // Finds a letter by moving the mouse over the ring until its hover circle shows.
     std::pair<int, int> Spot(char c) {
         if (auto it = RingSpots.find(c); it != RingSpots.end()) return it->second;
-        for (int i = 0; i < 26; ++i) {
-            const double a = (90.0 + i * (360.0 / 26)) * 3.14159265358979 / 180;
-            if ('A' + i != c) continue;
-            const int x = static_cast<int>(540 - 128 * std::cos(a));
-            const int y = static_cast<int>(170 - 128 * std::sin(a));
-            return {x, y};
-        }
-        return {0, 0};
+        return RingSpot(c);
     }
     void Submit() { Click(556, 204); }
     void Delete() { Click(524, 204); }

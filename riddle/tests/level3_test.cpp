@@ -3,7 +3,7 @@
 
 #include "riddle/levels.h"
 #include "riddle/readme.h"
-#include "riddle/tests/wheels.h"
+#include "riddle/tests/solve.h"
 
 namespace riddle::test {
 namespace {
@@ -25,7 +25,7 @@ std::vector<std::uint8_t> ExpectedReadMe() {
     return {s.begin(), s.end()};
 }
 
-class Level3Test : public RiddleTest {
+class Level3Test : public RiddlePlayer {
 protected:
     void SetUp() override {
         RiddleTest::SetUp();
@@ -35,25 +35,13 @@ protected:
         Step(0, 0); // makes the tiles
     }
     static int TileX(int i) { return 100 + 32 * i; }
-    void Click(int x, int y, int presses = 1) {
-        Step(x, y, presses);
-        Step(0, 0);
-    }
     std::string Row() const {
         std::string s;
         for (const auto& t : game->L3Tiles) s += t;
         return s;
     }
     // Swaps tiles by clicks until the row reads `target`.
-    void ArrangeByClicks(const std::string& target) {
-        for (int i = 0; i < 17; ++i) {
-            if (game->L3Tiles[i] == std::string(1, target[i])) continue;
-            int j = i + 1;
-            while (game->L3Tiles[j] != std::string(1, target[i])) ++j;
-            Click(TileX(i), 170);
-            Click(TileX(j), 170);
-        }
-    }
+    void ArrangeByClicks(const std::string& target) { Arrange(game->L3Tiles, target, TileX(0), 170); }
 };
 
 TEST_F(Level3Test, StartsWithTheAnswersCharactersInAnotherOrder) {

@@ -2,12 +2,12 @@
 #include <algorithm>
 
 #include "riddle/levels.h"
-#include "riddle/tests/wheels.h"
+#include "riddle/tests/solve.h"
 
 namespace riddle::test {
 namespace {
 
-class Level5Test : public RiddleTest {
+class Level5Test : public RiddlePlayer {
 protected:
     void SetUp() override {
         RiddleTest::SetUp();
@@ -18,23 +18,10 @@ protected:
     }
     static int AX(int i) { return 200 + 32 * i; }
     static int BX(int i) { return 216 + 32 * i; }
-    void Click(int x, int y, int presses = 1) {
-        Step(x, y, presses);
-        Step(0, 0);
-    }
     static std::string Row(const std::vector<std::string>& tiles) {
         std::string s;
         for (const auto& t : tiles) s += t;
         return s;
-    }
-    void Arrange(std::vector<std::string>& tiles, const std::string& target, int x0, int y) {
-        for (std::size_t i = 0; i < target.size(); ++i) {
-            if (tiles[i] == std::string(1, target[i])) continue;
-            std::size_t j = i + 1;
-            while (tiles[j] != std::string(1, target[i])) ++j;
-            Click(x0 + 32 * static_cast<int>(i), y);
-            Click(x0 + 32 * static_cast<int>(j), y);
-        }
     }
 };
 

@@ -1,12 +1,12 @@
 // Level 7: four number dials, the step selector and the joined answer.
-#include "riddle/tests/wheels.h"
+#include "riddle/tests/solve.h"
 
 namespace riddle::test {
 namespace {
 
 const int DialX[4] = {264, 328, 392, 456};
 
-class Level7Test : public RiddleTest {
+class Level7Test : public RiddlePlayer {
 protected:
     void SetUp() override {
         RiddleTest::SetUp();
@@ -14,28 +14,10 @@ protected:
         game->GameState = 1;
         game->Level = 7;
     }
-    void Click(int x, int y, int presses = 1) {
-        Step(x, y, presses);
-        Step(0, 0);
-    }
     float FillY() {
         for (const DrawCommand& c : ImageDraws(game->ImgColourBox))
             if (c.frame == 2) return c.y;
         return -1;
-    }
-    // Dials a number in by the step selector and arrows, hundreds first.
-    void Dial(int i, int target) {
-        const struct {
-            int step, row;
-        } steps[] = {{100, 249}, {10, 273}, {1, 297}};
-        for (const auto& s : steps) {
-            Click(128, s.row);
-            ASSERT_EQ(game->L7Step, s.step);
-            while (game->L7Bytes[i] / s.step % 10 != target / s.step % 10 ||
-                   (s.step == 100 && game->L7Bytes[i] / 100 != target / 100))
-                Click(DialX[i], game->L7Bytes[i] / s.step % 10 < target / s.step % 10 ? 237 : 305);
-        }
-        ASSERT_EQ(game->L7Bytes[i], target);
     }
 };
 
