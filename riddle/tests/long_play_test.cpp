@@ -46,6 +46,8 @@ long HeapInUse() {
 
 // The clock of every fresh start, as if the machine had just booted.
 constexpr int StartClock = 5000;
+// The level left in its middle and played on after a restart, with a hint.
+constexpr int MidLevelQuit = 3;
 
 class LongPlayTest : public RiddlePlayer {
 protected:
@@ -137,6 +139,16 @@ protected:
             SCOPED_TRACE(::testing::Message() << "stage " << stage);
             Step(0, 0);
             for (int h = 0; h < hintsPerStage[stage]; ++h) ASSERT_NO_FATAL_FAILURE(TakeHint());
+            if (stage == MidLevelQuit) {
+                // Quit 100 s into the level's hint wait: after the restart the wait
+                // goes on from there, so the button comes 50 s later, not 150 s.
+                Step(0, 0, 0, platform::millisecs() + 100000);
+                ASSERT_NO_FATAL_FAILURE(Restart(stage, 1));
+                Step(650, 120, 0, tipStart + TipDelay - 500);
+                EXPECT_EQ(game->TipRunning, 1) << "the wait is not over yet";
+                EXPECT_TRUE(ImageDraws(game->ImgTipp).empty());
+                ASSERT_NO_FATAL_FAILURE(TakeHint());
+            }
             ASSERT_NO_FATAL_FAILURE(Finish(stage));
             ASSERT_NO_FATAL_FAILURE(Restart(stage + 1, stage == 8 ? 2 : 1));
         }
@@ -150,9 +162,10 @@ protected:
 
 TEST_F(LongPlayTest, IntroAndEightLevelsWithHintsAndRestartsTwice) {
     Hooks();
-    // A hint on the intro, none on level 1, one each on 2 and 8, two on 5, all three on 7.
+    // A hint on the intro, none on level 1, one each on 2 and 8, two on 5, all three on 7
+    // (and one on 3 after a restart).
     const std::vector<int> hints = {1, 0, 1, 0, 0, 2, 0, 3, 1};
-    int total = 0;
+    int total = 1; // the hint after the quit in the middle of a level
     for (int h : hints) total += h;
     long resident[2] = {0, 0}, heap[2] = {0, 0};
     for (int round = 0; round < 2; ++round) {
