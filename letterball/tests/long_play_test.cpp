@@ -78,6 +78,7 @@ protected:
     // A level takes a fade-in and a fade-out of a second each and the catches;
     // far more means the player or the game is stuck.
     static constexpr int MaxFramesPerLevel = 3000;
+    static constexpr int StuckFrames = 300;
 
     // Every ball of the level present, each letter on one ball, caught exactly
     // those below NextLetter, one contact flag per ball, no ball past the level.
@@ -156,8 +157,9 @@ protected:
     // Aims at ball `slot`: the window point where the next pass picks it, if any.
     bool Aim(int slot, int& mx, int& my) {
         const TFlyingBall& b = *game.Balls[slot];
-        for (float dx : {0.0f, -0.5f, 0.5f})
-            for (float dy : {0.0f, -0.5f, 0.5f}) {
+        // The centre first, then any part of the ball a player could see.
+        for (float dx : {0.0f, -0.4f, 0.4f, -0.8f, 0.8f})
+            for (float dy : {0.0f, -0.4f, 0.4f, -0.8f, 0.8f}) {
                 float sx = 0, sy = 0;
                 if (!engine3d::cameraProject(game.Camera, {b.x + dx * b.size, b.y + dy * b.size, b.z}, sx, sy))
                     continue;
@@ -192,9 +194,12 @@ protected:
             EXPECT_EQ(game.Balls[c.released]->caught, 0) << what.str();
         }
     }
+
+    // Two whole games from the start screen; the game seeds its draws with the clock at its start.
+    void PlayTwoGames(int startClock);
 };
 
-TEST_F(LongPlayTest, TwoWholeGamesWithWrongClicksKeepTheRulesTheRoomAndTheMemory) {
+void LongPlayTest::PlayTwoGames(int startClock) {
     namespace fs = std::filesystem;
     const fs::path dir = OwnDir();
     fs::create_directories(dir / "etc/sounds");
@@ -215,7 +220,7 @@ TEST_F(LongPlayTest, TwoWholeGamesWithWrongClicksKeepTheRulesTheRoomAndTheMemory
     std::vector<int> framesPerLevel;
     int closingScreens = 0, closingFrames = 0;
     int rightClicks = 0, wrongClicks = 0, wrongOnCaught = 0, catchesToWrong = 3;
-    int fullAlphaFrames = 0;
+    int fullAlphaFrames = 0, framesWithoutClick = 0, freeingClicks = 0;
     int entitiesOutsideBalls = -1, textures = -1;
     long residentAfter[Rounds] = {0, 0}, heapAfter[Rounds] = {0, 0};
     bool failed = false, quitting = false;
@@ -250,6 +255,7 @@ TEST_F(LongPlayTest, TwoWholeGamesWithWrongClicksKeepTheRulesTheRoomAndTheMemory
             levels.push_back(game.BallCount);
             framesPerLevel.push_back(0);
             fullAlphaFrames = 0;
+            framesWithoutClick = 0;
             pending.active = false;
             // Each level frees the balls of the one before: the scene holds the
             // room, camera, light, pivot and two entities a ball, and the textures stay.
@@ -296,7 +302,10 @@ TEST_F(LongPlayTest, TwoWholeGamesWithWrongClicksKeepTheRulesTheRoomAndTheMemory
         if (fullAlphaFrames < 2 || game.NextLetter >= game.BallCount) return;
 
         const int n = game.BallCount;
-        bool wrong = catchesToWrong == 0;
+        // Caught balls can cage the next letter out of sight; a wrong click
+        // frees the ball caught last, as a player stuck there would find out.
+        const bool freeing = catchesToWrong != 0 && framesWithoutClick > StuckFrames;
+        const bool wrong = catchesToWrong == 0 || freeing;
         std::vector<int> targets;
         for (int i = 0; i < n; ++i)
             if ((game.Balls[i]->Letter == game.NextLetter) != wrong) targets.push_back(i);
@@ -316,12 +325,16 @@ TEST_F(LongPlayTest, TwoWholeGamesWithWrongClicksKeepTheRulesTheRoomAndTheMemory
                 ++rightClicks;
                 --catchesToWrong;
             }
+            if (freeing) ++freeingClicks;
+            framesWithoutClick = 0;
             platform::headless::setMouse(mx, my);
             platform::headless::pressMouse(platform::MOUSE_LEFT);
             return;
         }
+        ++framesWithoutClick;
     });
     int result = -1;
+    platform::headless::setClock(startClock);
     try {
         result = game.RunGame();
     } catch (const platform::ProgramExit& e) {
@@ -356,10 +369,24 @@ TEST_F(LongPlayTest, TwoWholeGamesWithWrongClicksKeepTheRulesTheRoomAndTheMemory
     EXPECT_LE(growth, 0.05) << "resident " << residentAfter[0] << " bytes after the first round, "
                             << residentAfter[1] << " after the second";
 #endif
-    std::printf("long play: %d right and %d wrong clicks (%d on caught balls); resident %ld then %ld bytes, "
+    std::printf("long play: %d right and %d wrong clicks (%d on caught balls, %d to free a caged ball); resident %ld then %ld bytes, "
                 "heap in use %ld then %ld bytes\n",
-                rightClicks, wrongClicks, wrongOnCaught, residentAfter[0], residentAfter[1], heapAfter[0],
+                rightClicks, wrongClicks, wrongOnCaught, freeingClicks, residentAfter[0], residentAfter[1], heapAfter[0],
                 heapAfter[1]);
+}
+
+TEST_F(LongPlayTest, TwoWholeGamesWithWrongClicksKeepTheRulesTheRoomAndTheMemory) {
+    // Each start clock gives other layouts, velocities and contacts.
+    for (int startClock : {0, 7919, 1234567}) {
+        SCOPED_TRACE(::testing::Message() << "started at " << startClock);
+        if (startClock != 0) {
+            TearDown();
+            SetUp();
+            game = Game();
+        }
+        PlayTwoGames(startClock);
+        if (HasFatalFailure()) return;
+    }
 }
 
 } // namespace
