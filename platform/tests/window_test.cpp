@@ -178,7 +178,8 @@ TEST_F(Window, ColourTintsImages) {
     Image img = solidImage(4, 4, {255, 255, 255, 255});
     setColor(255, 0, 128);
     drawImage(img, 5, 5);
-    const auto* p = at(screen(), 6, 6);
+    const Pixmap shot = screen(); // kept alive: `at` points into it
+    const auto* p = at(shot, 6, 6);
     EXPECT_EQ(p[0], 255);
     EXPECT_EQ(p[1], 0);
     EXPECT_NEAR(p[2], 128, 1);
