@@ -26,7 +26,7 @@ start() {
   ./"$(basename "$program")" >"$work/stdout" 2>"$work/stderr" &
   pid=$!
   wid=
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     wid=$(windows | awk '$2 ~ /^720x340\+/ {print $1; exit}')
     [[ -n "$wid" ]] && break
     sleep 0.1
