@@ -71,6 +71,11 @@ def figures(d, window_s):
             out["p99_sched_ms"] = percentile([p - mid for p in phase], 99) / 1e6
             if len(win[0]) > 2:
                 out["p99_swap_ms"] = percentile([f[0] - f[2] for f in win], 99) / 1e6
+                # The same for the moment the program asked for the present: the
+                # part of the lateness that is the program's own, without the X server's.
+                asked = [win[i][2] - i * NOMINAL for i in range(len(win))]
+                amid = statistics.median(asked)
+                out["p99_ask_ms"] = percentile([a - amid for a in asked], 99) / 1e6
             out["cpu_pct"] = 100.0 * (win[-1][1] - win[0][1]) / wall
     if d["oversleeps"]:
         out["p99_oversleep_ms"] = percentile(d["oversleeps"], 99) / 1e6
@@ -86,7 +91,7 @@ def main():
         runs.setdefault(name, []).append(figures(read(path), window_s))
     med = {}
     keys = ["first_frame_ms", "wait_start_ms", "wait_cpu_pct", "period_ms", "period_err_pct",
-            "p99_late_ms", "p99_sched_ms", "max_late_ms", "p99_swap_ms", "p99_oversleep_ms", "cpu_pct",
+            "p99_late_ms", "p99_sched_ms", "p99_ask_ms", "max_late_ms", "p99_swap_ms", "p99_oversleep_ms", "cpu_pct",
             "frames"]
     print("%-18s %4s " % ("program", "runs") + " ".join("%9s" % k.replace("_ms", "").replace("_pct", "%")[:9]
                                                        for k in keys))
