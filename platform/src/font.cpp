@@ -4,7 +4,9 @@
 #include FT_SYNTHESIS_H
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 
 #include "internal.h"
@@ -108,6 +110,29 @@ bool rasterise(FontData& font, char32_t code) {
     return true;
 }
 
+// FreeType opens a cut-off font and draws what its first part holds; the table
+// directory tells whether every table is all there.
+bool tablesFitTheFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    unsigned char head[12];
+    if (size < 12 || !in.read(reinterpret_cast<char*>(head), 12)) return false;
+    const auto be16 = [](const unsigned char* p) { return (p[0] << 8) | p[1]; };
+    const auto be32 = [](const unsigned char* p) {
+        return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+    };
+    if (std::memcmp(head, "ttcf", 4) == 0) return true; // collections keep their directories elsewhere
+    const int tables = be16(head + 4);
+    for (int i = 0; i < tables; ++i) {
+        unsigned char entry[16];
+        if (!in.read(reinterpret_cast<char*>(entry), 16)) return false;
+        const std::uint64_t end = std::uint64_t(be32(entry + 8)) + be32(entry + 12);
+        if (end > static_cast<std::uint64_t>(size)) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 FontData::~FontData() = default;
@@ -126,6 +151,10 @@ Font loadFont(const std::string& path, int pixelSize, int style) {
     if (err != 0) {
         holder->face = nullptr;
         std::cerr << "font " << path << ": cannot be read (FreeType error " << err << ")\n";
+        return nullptr;
+    }
+    if (!tablesFitTheFile(local)) {
+        std::cerr << "font " << path << ": damaged, the file is cut short\n";
         return nullptr;
     }
     if (FT_Set_Pixel_Sizes(holder->face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {

@@ -189,4 +189,38 @@ TEST_F(SilentAudio, BadFilesGiveNoSoundAndOneLine) {
     EXPECT_FALSE(channelPlaying(none));
 }
 
+TEST_F(SilentAudio, AFileCutAtAPageBoundaryPlaysWhatItHasAndSaysSo) {
+    // Long enough to fill several pages.
+    const std::string whole = ::testing::TempDir() + "/audio_long_" + std::to_string(getpid()) + ".ogg";
+    ASSERT_TRUE(audio_test::writeClip(whole, 22050 * 8));
+    std::string bytes;
+    {
+        std::ifstream in(whole, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::size_t lastPage = bytes.rfind("OggS");
+    ASSERT_NE(lastPage, std::string::npos);
+    ASSERT_GT(lastPage, 0u);
+    const std::string cut = ::testing::TempDir() + "/audio_pagecut_" + std::to_string(getpid()) + ".ogg";
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, lastPage);
+    struct Case {
+        const char* name;
+        std::string path;
+        bool warned;
+    } cases[] = {{"whole", whole, false}, {"cut before its last page", cut, true}};
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStderr();
+        Sound s = loadSound(c.path);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        ASSERT_NE(s, nullptr) << c.name;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.warned ? 1 : 0) << c.name << ": " << err;
+        if (c.warned) {
+            EXPECT_NE(err.find(c.path), std::string::npos) << err;
+        }
+    }
+    EXPECT_LT(soundLength(loadSound(cut)), soundLength(loadSound(whole)));
+    std::filesystem::remove(cut);
+    std::filesystem::remove(whole);
+}
+
 } // namespace

@@ -64,11 +64,16 @@ TEST_F(BadInput, PicturesThatCannotBeDecoded) {
     }
 }
 
-TEST_F(BadInput, MissingOrForeignFontLeavesTheBuiltInFont) {
+TEST_F(BadInput, MissingForeignOrCutFontLeavesTheBuiltInFont) {
     const std::string junk = dir.file("junk.ttf");
     testsupport::writeAll(junk, {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'});
+    // Cut in half, the font still opens, but its glyphs do not load.
+    const auto whole = testsupport::readAll(testsupport::sansFontPath());
+    const std::string cut = dir.file("cut.ttf");
+    testsupport::writeAll(cut, std::vector<unsigned char>(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)));
+    ASSERT_TRUE(loadFont(testsupport::sansFontPath(), 18)) << "the whole font loads";
     const int builtinWidth = textWidth("Hallo");
-    for (const std::string& path : {dir.file("missing.ttf"), junk}) {
+    for (const std::string& path : {dir.file("missing.ttf"), junk, cut}) {
         testing::internal::CaptureStderr();
         Font f = loadFont(path, 18);
         const std::string err = testing::internal::GetCapturedStderr();

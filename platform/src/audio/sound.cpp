@@ -2,9 +2,13 @@
 // backend's audio driver carries out.
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string_view>
+#include <vector>
 
 #include "audio_internal.h"
 
@@ -21,6 +25,28 @@ const char* vorbisError(int code) {
     case OV_EFAULT: return "a decoder fault";
     default: return "corrupt Ogg Vorbis data";
     }
+}
+
+// A whole Ogg stream ends on a complete page marked end-of-stream. A file cut
+// at a page boundary decodes without an error, so look at its last page.
+bool endsOnLastPage(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return false;
+    const std::streamoff tail = std::min<std::streamoff>(size, 65536 + 27 + 255);
+    std::vector<char> bytes(static_cast<std::size_t>(tail));
+    in.seekg(size - tail);
+    if (!in.read(bytes.data(), tail)) return false;
+    const std::string_view data(bytes.data(), bytes.size());
+    const std::size_t at = data.rfind("OggS");
+    if (at == std::string_view::npos || data.size() - at < 27) return false;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(data[at + i]); };
+    const std::size_t segments = byte(26);
+    if (data.size() - at < 27 + segments) return false;
+    std::size_t body = 0;
+    for (std::size_t i = 0; i < segments; ++i) body += byte(27 + i);
+    const bool complete = data.size() - at >= 27 + segments + body;
+    return complete && (byte(5) & 0x04) != 0;
 }
 
 } // namespace
@@ -75,7 +101,10 @@ Sound loadSound(const std::string& path, int flags) {
                      broken ? "corrupt Ogg Vorbis data" : "no samples");
         return nullptr;
     }
-    if (broken) std::fprintf(stderr, "%s: corrupt Ogg Vorbis data, the sound is cut short\n", path.c_str());
+    if (broken)
+        std::fprintf(stderr, "%s: corrupt Ogg Vorbis data, the sound is cut short\n", path.c_str());
+    else if (!endsOnLastPage(path))
+        std::fprintf(stderr, "%s: the Ogg Vorbis data ends early, the sound is cut short\n", path.c_str());
     sound->lengthMs = static_cast<double>(frames) * 1000.0 / sound->sampleRate;
     return sound;
 }

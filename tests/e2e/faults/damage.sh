@@ -35,27 +35,20 @@ expect_one_line() {
     fail "expected one line on stderr naming $name, got $lines line(s): $(sed 's/^/  | /' "$err")"
 }
 
-# run_table FUNCTION ROW...: each row "action|file|expectation", where the
-# expectation is "ok" or "gap: why" for a fault not caught yet (reported, and a
-# failure as soon as it passes, so the row is then marked "ok").
+# run_table FUNCTION ROW...: each row "action|file"; every row runs, and the
+# table fails when any row did.
 run_table() {
-  local fn=$1 row action file expectation status failed=0 log
+  local fn=$1 row action file status failed=0 log
   shift
   log=$(mktemp)
   for row in "$@"; do
-    IFS="|" read -r action file expectation <<<"$row"
+    IFS="|" read -r action file <<<"$row"
     set +e
     (set -e; "$fn" "$action" "$file") >"$log" 2>&1
     status=$?
     set -e
-    if [[ $expectation == ok ]]; then
-      if [[ $status -eq 0 ]]; then echo "ok    $action $file"
-      else echo "FAIL  $action $file"; sed 's/^/      /' "$log"; failed=1
-      fi
-    else
-      if [[ $status -ne 0 ]]; then echo "gap   $action $file (${expectation#gap: })"; sed 's/^/      /' "$log"
-      else echo "FAIL  $action $file passes now: mark the row ok"; failed=1
-      fi
+    if [[ $status -eq 0 ]]; then echo "ok    $action $file"
+    else echo "FAIL  $action $file"; sed 's/^/      /' "$log"; failed=1
     fi
   done
   rm -f "$log"

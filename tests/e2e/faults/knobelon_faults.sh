@@ -19,23 +19,23 @@ source "$here/damage.sh"
 FONT_DIR=fontdir
 FONT=$FONT_DIR/fonts/Arial.ttf
 
-# action|file|expectation ("ok", or "gap: why" for a fault the loader does not see yet)
+# action|file
 ROWS=(
-  "remove|Data/gfx/Cursor.png|ok"
-  "remove|Data/gfx/Arrows.png|ok"
-  "remove|Data/gfx/OK.png|ok"
-  "remove|Data/gfx/Tipp.png|ok"
-  "remove|Data/gfx/O.png|ok"
-  "remove|Data/gfx/Splatter.png|ok"
-  "remove|Data/gfx/ColourBox.png|ok"
-  "remove|Data/gfx/T1.png|ok"
-  "remove|Data/gfx/T2.png|ok"
-  "remove|Data/gfx/U.png|ok"
-  "remove|$FONT|ok"
-  "truncate|Data/gfx/Arrows.png|ok"
-  "garbage|Data/gfx/Splatter.png|ok"
-  "truncate|$FONT|gap: the font loader does not notice glyphs it cannot load"
-  "garbage|$FONT|ok"
+  "remove|Data/gfx/Cursor.png"
+  "remove|Data/gfx/Arrows.png"
+  "remove|Data/gfx/OK.png"
+  "remove|Data/gfx/Tipp.png"
+  "remove|Data/gfx/O.png"
+  "remove|Data/gfx/Splatter.png"
+  "remove|Data/gfx/ColourBox.png"
+  "remove|Data/gfx/T1.png"
+  "remove|Data/gfx/T2.png"
+  "remove|Data/gfx/U.png"
+  "remove|$FONT"
+  "truncate|Data/gfx/Arrows.png"
+  "garbage|Data/gfx/Splatter.png"
+  "truncate|$FONT"
+  "garbage|$FONT"
 )
 
 # One row in a fresh copy of the program folder; a failure ends the row only.
