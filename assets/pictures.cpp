@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "output.h"
+#include "writers.h"
 
 namespace assets {
 
@@ -337,7 +337,7 @@ Canvas castle() {
 }
 
 bool save(const std::filesystem::path& p, const Canvas& c, bool masked) {
-    return writePng(p.string(), c, masked);
+    return writers::writePng(p.string(), c.width(), c.height(), c.bytes(masked));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "canvas.h"
-#include "output.h"
+#include "writers.h"
 
 namespace assets {
 
@@ -235,11 +235,11 @@ std::vector<float> lastLevelSound() {
 
 bool makeSounds(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
-    bool ok = writeOgg((dir / "Music.ogg").string(), music(), kRate);
-    ok = writeOgg((dir / "Ok.ogg").string(), okSound(), kRate) && ok;
-    ok = writeOgg((dir / "Failure.ogg").string(), failureSound(), kRate) && ok;
-    ok = writeOgg((dir / "NewLevel.ogg").string(), newLevelSound(), kRate) && ok;
-    ok = writeOgg((dir / "LastLevel.ogg").string(), lastLevelSound(), kRate) && ok;
+    bool ok = writers::writeOgg((dir / "Music.ogg").string(), music(), kRate);
+    ok = writers::writeOgg((dir / "Ok.ogg").string(), okSound(), kRate) && ok;
+    ok = writers::writeOgg((dir / "Failure.ogg").string(), failureSound(), kRate) && ok;
+    ok = writers::writeOgg((dir / "NewLevel.ogg").string(), newLevelSound(), kRate) && ok;
+    ok = writers::writeOgg((dir / "LastLevel.ogg").string(), lastLevelSound(), kRate) && ok;
     return ok;
 }
 
