@@ -11,10 +11,10 @@
 #include "engine3d/inspect.h"
 #include "platform/draw2d.h"
 #include "platform/window.h"
-#include "test_pictures.h"
+#include "writers.h"
 
 using namespace engine3d;
-using engine3d_test::Rgba;
+using writers::Rgba;
 
 namespace {
 
@@ -47,7 +47,7 @@ protected:
     Texture quadrantTexture() {
         const std::string path = ::testing::TempDir() + "/engine3d_render_quadrants_" + std::to_string(getpid()) + ".png";
         files_.push_back(path);
-        EXPECT_TRUE(engine3d_test::writePng(path, 64, 64, [](int x, int y) {
+        EXPECT_TRUE(writers::writePng(path, 64, 64, [](int x, int y) {
             if (y < 32) return x < 32 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
             return x < 32 ? Rgba{0, 255, 0, 255} : Rgba{255, 255, 255, 255};
         }));
@@ -56,7 +56,7 @@ protected:
     Texture plainTexture(const std::string& name, Rgba c) {
         const std::string path = ::testing::TempDir() + "/engine3d_render_" + name + "_" + std::to_string(getpid()) + ".png";
         files_.push_back(path);
-        EXPECT_TRUE(engine3d_test::writePng(path, 16, 16, [c](int, int) { return c; }));
+        EXPECT_TRUE(writers::writePng(path, 16, 16, [c](int, int) { return c; }));
         return loadTexture(path, TEXTURE_COLOR);
     }
 

@@ -12,7 +12,7 @@
 #include "platform/headless.h"
 #include "platform/window.h"
 #include "scene.h"
-#include "test_pictures.h"
+#include "writers.h"
 
 using namespace engine3d;
 
@@ -486,8 +486,8 @@ TEST_F(SceneTest, TextureListHandsBackAnEqualTexture) {
 TEST_F(SceneTest, TexturesFromFiles) {
     const std::string dir = ::testing::TempDir();
     const std::string path = dir + "/engine3d_scene_test_bricks_" + std::to_string(getpid()) + ".png";
-    ASSERT_TRUE(engine3d_test::writePng(path, 8, 4, [](int x, int y) {
-        return engine3d_test::Rgba{static_cast<std::uint8_t>(x * 30), static_cast<std::uint8_t>(y * 60), 0,
+    ASSERT_TRUE(writers::writePng(path, 8, 4, [](int x, int y) {
+        return writers::Rgba{static_cast<std::uint8_t>(x * 30), static_cast<std::uint8_t>(y * 60), 0,
                                    static_cast<std::uint8_t>(x == 0 ? 0 : 128)};
     }));
     Texture t = loadTexture(path, TEXTURE_COLOR);

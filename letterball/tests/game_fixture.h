@@ -3,7 +3,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -12,13 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "ogg_writer.h"
 
 #include "engine3d/inspect.h"
 #include "game.h"
 #include "platform/headless.h"
+#include "writers.h"
 
 namespace letterball::testing {
+
+// A 440 Hz tone of the given length, so sounds keep real timing on their channels.
+inline bool WriteTone(const std::string& path, int milliseconds) {
+    return writers::writeTone(path, 22050L * milliseconds / 1000, 22050);
+}
 
 class GameTest : public ::testing::Test {
 protected:
@@ -105,12 +109,7 @@ protected:
         const std::string dir = OwnDir().string() + "/";
         const std::string hands = dir + "lb_hands.png";
         std::vector<std::uint8_t> pixels(156 * 81 * 4, 200);
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = 156;
-        image.height = 81;
-        image.format = PNG_FORMAT_RGBA;
-        ASSERT_NE(png_image_write_to_file(&image, hands.c_str(), 0, pixels.data(), 0, nullptr), 0);
+        ASSERT_TRUE(writers::writePng(hands, 156, 81, pixels));
         game.Hands = platform::loadAnimImage(hands, 78, 81, 0, 2);
         platform::midHandleImage(game.Hands);
         ASSERT_EQ(platform::imageFrames(game.Hands), 2);

@@ -51,12 +51,7 @@ long HeapInUse() {
 
 void WritePicture(const std::string& path, int width, int height, std::uint8_t value) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, value);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr), 0) << path;
+    ASSERT_TRUE(writers::writePng(path, width, height, pixels)) << path;
 }
 
 // What the player expects from the click it made in the previous frame.

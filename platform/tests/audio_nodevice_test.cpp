@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "audio_internal.h"
-#include "audio_test_clip.h"
+#include "writers.h"
 #include "platform/audio.h"
 
 using namespace platform;
@@ -24,7 +24,7 @@ const bool kNoOutput = [] {
 TEST(AudioWithoutDevice, FallsBackToSilenceWithOneLine) {
     ASSERT_TRUE(kNoOutput);
     const std::string clip = ::testing::TempDir() + "/audio_nodevice_" + std::to_string(getpid()) + ".ogg";
-    ASSERT_TRUE(audio_test::writeClip(clip, 22050 / 5)); // 200 ms
+    ASSERT_TRUE(writers::writeTone(clip, 22050 / 5)); // 200 ms
     ::testing::internal::CaptureStderr();
     Sound s = loadSound(clip);
     Channel ch = playSound(s);

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "audio_internal.h"
-#include "audio_test_clip.h"
+#include "writers.h"
 #include "platform/audio.h"
 
 using namespace platform;
@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(kNullOutput);
         clip_ = ::testing::TempDir() + "/audio_openal_" + std::to_string(getpid()) + ".ogg";
-        ASSERT_TRUE(audio_test::writeClip(clip_, 22050 * 3 / 10, 22050, 2)); // 300 ms, stereo
+        ASSERT_TRUE(writers::writeTone(clip_, 22050 * 3 / 10, 22050, 2)); // 300 ms, stereo
         sound_ = loadSound(clip_);
         ASSERT_NE(sound_, nullptr);
         ASSERT_STREQ(audio::driver().name(), "openal");

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "audio_internal.h"
-#include "audio_test_clip.h"
+#include "writers.h"
 #include "platform/audio.h"
 #include "platform/headless.h"
 #include "platform/timer.h"
@@ -22,7 +22,7 @@ protected:
         headless::reset();
         headless::setClock(1000);
         clip_ = ::testing::TempDir() + "/audio_silent_" + std::to_string(getpid()) + ".ogg";
-        ASSERT_TRUE(audio_test::writeClip(clip_, 22050)); // one second
+        ASSERT_TRUE(writers::writeTone(clip_, 22050)); // one second
         sound_ = loadSound(clip_);
         ASSERT_NE(sound_, nullptr);
     }
@@ -192,7 +192,7 @@ TEST_F(SilentAudio, BadFilesGiveNoSoundAndOneLine) {
 TEST_F(SilentAudio, AFileCutAtAPageBoundaryPlaysWhatItHasAndSaysSo) {
     // Long enough to fill several pages.
     const std::string whole = ::testing::TempDir() + "/audio_long_" + std::to_string(getpid()) + ".ogg";
-    ASSERT_TRUE(audio_test::writeClip(whole, 22050 * 8));
+    ASSERT_TRUE(writers::writeTone(whole, 22050 * 8));
     std::string bytes;
     {
         std::ifstream in(whole, std::ios::binary);

@@ -1,6 +1,5 @@
 // Helpers the platform tests share: PNG files made on the spot and scratch folders.
 #pragma once
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,36 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "writers.h"
+
 namespace testsupport {
 
-struct Rgba {
-    unsigned char r, g, b, a;
-};
-
-// Writes an RGBA PNG; pixels row by row from the top.
-inline bool writePng(const std::string& path, int w, int h, const std::vector<Rgba>& pixels) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y) {
-        png_write_row(png, reinterpret_cast<png_const_bytep>(pixels.data() + static_cast<std::size_t>(y) * w));
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
-}
-
-inline std::vector<Rgba> solid(int w, int h, Rgba c) { return std::vector<Rgba>(static_cast<std::size_t>(w) * h, c); }
+// Pictures are written by the writers the data generator uses.
+using writers::Rgba;
+using writers::solid;
+using writers::writePng;
 
 // A fresh folder under the system's temp folder, removed again at the end of the test.
 struct ScratchDir {

@@ -17,22 +17,21 @@ if(TARGET platform_sdl)
 endif()
 
 if(STUDIO_TESTS)
-  pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
   set(AUDIO_TEST_DIR ${CMAKE_CURRENT_LIST_DIR}/../../tests)
   if(TARGET platform_headless)
     studio_add_test(platform_audio_silent_test LABEL unit
       SOURCES ${AUDIO_TEST_DIR}/audio_silent_test.cpp
-      LIBS platform::headless PkgConfig::VORBISENC)
+      LIBS platform::headless studio_writers)
     target_include_directories(platform_audio_silent_test PRIVATE ${AUDIO_DIR})
   endif()
   if(TARGET platform_sdl)
     studio_add_test(platform_audio_openal_test LABEL unit
       SOURCES ${AUDIO_TEST_DIR}/audio_openal_test.cpp
-      LIBS platform::sdl PkgConfig::VORBISENC ${OPENAL_LIBRARY})
+      LIBS platform::sdl studio_writers ${OPENAL_LIBRARY})
     target_include_directories(platform_audio_openal_test PRIVATE ${AUDIO_DIR} ${OPENAL_INCLUDE_DIR})
     studio_add_test(platform_audio_nodevice_test LABEL unit
       SOURCES ${AUDIO_TEST_DIR}/audio_nodevice_test.cpp
-      LIBS platform::sdl PkgConfig::VORBISENC)
+      LIBS platform::sdl studio_writers)
     target_include_directories(platform_audio_nodevice_test PRIVATE ${AUDIO_DIR})
   endif()
 endif()
