@@ -4,7 +4,6 @@
 // manual clock, and read back through the recorded drawing.
 #pragma once
 #include <gtest/gtest.h>
-#include <png.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "riddle/game.h"
+#include "writers.h"
 
 namespace riddle::test {
 
@@ -34,12 +34,7 @@ inline void WritePng(const std::string& path, int width, int height, std::uint32
         pixels[i + 2] = static_cast<std::uint8_t>(rgba >> 8);
         pixels[i + 3] = static_cast<std::uint8_t>(rgba);
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr), 0) << path;
+    ASSERT_TRUE(writers::writePng(path, width, height, pixels)) << path;
 }
 
 inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {

@@ -1,7 +1,6 @@
 // The progress reader over arbitrary bytes: the file is read into a fresh game,
 // written back and read again, then the game starts from it and plays a few
 // frames scripted by the bytes after the sixth value.
-#include <png.h>
 #include <stdlib.h>
 
 #include <array>
@@ -13,6 +12,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "riddle/game.h"
+#include "writers.h"
 
 namespace {
 
@@ -41,12 +41,7 @@ void writePng(const std::string& path, int width, int height) {
             if (x == 0 || y == 0) p[0] = p[1] = p[2] = 0;
             p[3] = 0xff;
         }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, px.data(), 0, nullptr)) fuzz::fail("cannot write " + path);
+    if (!writers::writePng(path, width, height, px)) fuzz::fail("cannot write " + path);
 }
 
 void writePictures() {
