@@ -3,8 +3,6 @@
 // clicks mixed in. Every frame the click rules' bookkeeping and the room's
 // walls are checked, and the memory after the second round is compared with
 // the memory after the first.
-#include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,41 +11,14 @@
 #include <random>
 #include <sstream>
 
+#include "../../tests/support/memory_use.h"
 #include "game_fixture.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define LB_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LB_ADDRESS_SANITIZER 1
-#endif
-#endif
-#ifdef LB_ADDRESS_SANITIZER
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 namespace letterball::testing {
 namespace {
 
-long ResidentBytes() {
-    long pages = 0, resident = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
-// Bytes of heap in use. Under the address sanitizer freed blocks wait in its
-// quarantine, which is resident but not in use, so the resident size says
-// nothing there and this count is what stays flat.
-long HeapInUse() {
-#ifdef LB_ADDRESS_SANITIZER
-    return static_cast<long>(__sanitizer_get_current_allocated_bytes());
-#else
-    return static_cast<long>(mallinfo2().uordblks);
-#endif
-}
+using memory_use::HeapInUse;
+using memory_use::ResidentBytes;
 
 void WritePicture(const std::string& path, int width, int height, std::uint8_t value) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, value);
@@ -359,7 +330,7 @@ void LongPlayTest::PlayTwoGames(int startClock) {
     const double heapGrowth = double(heapAfter[1] - heapAfter[0]) / double(heapAfter[0]);
     EXPECT_LE(heapGrowth, 0.05) << "heap in use " << heapAfter[0] << " bytes after the first round, "
                                 << heapAfter[1] << " after the second";
-#ifndef LB_ADDRESS_SANITIZER
+#ifndef STUDIO_ADDRESS_SANITIZER
     const double growth = double(residentAfter[1] - residentAfter[0]) / double(residentAfter[0]);
     EXPECT_LE(growth, 0.05) << "resident " << residentAfter[0] << " bytes after the first round, "
                             << residentAfter[1] << " after the second";

@@ -3,46 +3,18 @@
 // two screens, so each stretch of play starts from the progress file the last
 // one left. Two whole games in a row; the memory after the second is compared
 // with the memory after the first.
-#include <malloc.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 
+#include "../../tests/support/memory_use.h"
 #include "riddle/tests/solve.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define RIDDLE_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RIDDLE_ADDRESS_SANITIZER 1
-#endif
-#endif
-#ifdef RIDDLE_ADDRESS_SANITIZER
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 namespace riddle::test {
 namespace {
 
-long ResidentBytes() {
-    long pages = 0, resident = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
-// Under the address sanitizer freed blocks wait in its quarantine, resident but
-// not in use, so there only the heap in use can stay flat.
-long HeapInUse() {
-#ifdef RIDDLE_ADDRESS_SANITIZER
-    return static_cast<long>(__sanitizer_get_current_allocated_bytes());
-#else
-    return static_cast<long>(mallinfo2().uordblks);
-#endif
-}
+using memory_use::HeapInUse;
+using memory_use::ResidentBytes;
 
 // The clock of every fresh start, as if the machine had just booted.
 constexpr int StartClock = 5000;
@@ -180,7 +152,7 @@ TEST_F(LongPlayTest, IntroAndEightLevelsWithHintsAndRestartsTwice) {
     ASSERT_GT(heap[0], 0);
     EXPECT_LE(double(heap[1] - heap[0]) / double(heap[0]), 0.05)
         << "heap in use " << heap[0] << " bytes after the first game, " << heap[1] << " after the second";
-#ifndef RIDDLE_ADDRESS_SANITIZER
+#ifndef STUDIO_ADDRESS_SANITIZER
     EXPECT_LE(double(resident[1] - resident[0]) / double(resident[0]), 0.05)
         << "resident " << resident[0] << " bytes after the first game, " << resident[1] << " after the second";
 #endif
