@@ -30,7 +30,7 @@ void Game::ShowClosingScreen() {
     // A click still pending from the fade-out ends the screen before its first frame.
     while (platform::mouseHit(platform::MOUSE_LEFT) == 0) {
         engine3d::renderWorld();
-        engine3d::beginMax2D();
+        engine3d::begin2D();
         platform::setBlend(platform::ALPHABLEND);
 
         if (Music && platform::channelPlaying(MusicChannel)) {
@@ -59,7 +59,7 @@ void Game::ShowClosingScreen() {
         platform::setScale(0.5f, 0.5f);
         for (const PlacedText& t : ClosingLines) platform::drawText(t.text, t.x, t.y);
 
-        engine3d::endMax2D();
+        engine3d::end2D();
         platform::flip();
 
         if (platform::keyHit(platform::KEY_ESCAPE) != 0) platform::endProgram(0);

@@ -114,7 +114,7 @@ void Game::ReleaseLastCaught() {
 
 void Game::DrawFeedback() {
     if (FeedbackTime == 0) return;
-    engine3d::beginMax2D();
+    engine3d::begin2D();
     platform::setBlend(platform::ALPHABLEND);
     float t = static_cast<float>(platform::clockDiff(platform::millisecs(), FeedbackTime)) / 1000.0f;
     if (t >= 1) {
@@ -123,7 +123,7 @@ void Game::DrawFeedback() {
         platform::setAlpha(1 - t);
         DrawFeedbackPicture(t);
     }
-    engine3d::endMax2D();
+    engine3d::end2D();
 }
 
 void Game::DrawFeedbackPicture(float shift) {

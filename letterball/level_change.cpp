@@ -39,11 +39,11 @@ void Game::FadeOut() {
         engine3d::renderWorld();
 
         // The catch that completed the level fades with the balls.
-        engine3d::beginMax2D();
+        engine3d::begin2D();
         platform::setBlend(platform::ALPHABLEND);
         platform::setAlpha(a);
         DrawFeedbackPicture(1.0f - a);
-        engine3d::endMax2D();
+        engine3d::end2D();
 
         platform::flip();
         platform::waitTimer(FrameTimer);

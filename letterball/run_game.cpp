@@ -101,14 +101,14 @@ void Game::LoadTitleFont() {
 void Game::ShowStartScreen() {
     engine3d::renderWorld();
     engine3d::renderWorld();
-    engine3d::beginMax2D();
+    engine3d::begin2D();
     platform::setBlend(platform::ALPHABLEND);
     platform::setScale(1, 1);
     platform::drawText("Fangolino", 300, 70);
     platform::setScale(0.5f, 0.5f);
     for (const PlacedText& t : StartTexts) platform::drawText(t.text, t.x, t.y);
     platform::setScale(1, 1);
-    engine3d::endMax2D();
+    engine3d::end2D();
     platform::flip();
 }
 
@@ -125,7 +125,7 @@ void Game::LoadData() {
 
 void Game::MakeLetterTextures() {
     // Drawn into the back buffer and never presented: the start screen stays up.
-    engine3d::beginMax2D();
+    engine3d::begin2D();
     BallSurface = platform::loadImage("etc/images/BallSurface.png");
     for (int i = 0; i < 26; ++i) {
         platform::setScale(1, 1);
@@ -145,7 +145,7 @@ void Game::MakeLetterTextures() {
         LetterTextures[i] = texture;
         if (texture) engine3d::scaleTexture(texture, 0.5f, 0.5f);
     }
-    engine3d::endMax2D();
+    engine3d::end2D();
 }
 
 void Game::WaitForStart() {

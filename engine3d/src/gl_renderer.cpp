@@ -208,7 +208,7 @@ void renderWorld() {
     glPopAttrib();
 }
 
-void beginMax2D() { platform::begin2D(); }
-void endMax2D() { platform::end2D(); }
+void begin2D() { platform::begin2D(); }
+void end2D() { platform::end2D(); }
 
 } // namespace engine3d

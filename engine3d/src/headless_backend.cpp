@@ -20,7 +20,7 @@ void renderWorld() {
     detail::recordFrame(all);
 }
 
-void beginMax2D() {}
-void endMax2D() {}
+void begin2D() {}
+void end2D() {}
 
 } // namespace engine3d

@@ -218,12 +218,12 @@ TEST_F(RenderTest, TwoDimensionalDrawingOverAFrameLeavesTheNextFrameIntact) {
     scaleEntity(ball, 2, 2, 2);
     entityColor(ball, 255, 0, 0);
     renderWorld();
-    beginMax2D();
+    begin2D();
     platform::setBlend(platform::ALPHABLEND);
     platform::setAlpha(1);
     platform::setColor(0, 255, 0);
     platform::drawRect(10, 10, 40, 40);
-    endMax2D();
+    end2D();
     EXPECT_GT(at(30, 30).g, 200) << "2D over the frame";
     EXPECT_GT(at(500, 350).r, 80) << "the 3D frame stays under it";
     platform::flip(0);
@@ -236,14 +236,14 @@ TEST_F(RenderTest, TwoDimensionalDrawingOverAFrameLeavesTheNextFrameIntact) {
 
 TEST_F(RenderTest, AGrabbedPictureBecomesATextureTheRightWayUp) {
     // Drawn into the back buffer and grabbed, as the letter textures are made.
-    beginMax2D();
+    begin2D();
     platform::setBlend(platform::SOLIDBLEND);
     platform::setAlpha(1);
     platform::setColor(255, 0, 0);
     platform::drawRect(0, 0, 200, 100);
     platform::setColor(0, 0, 255);
     platform::drawRect(0, 100, 200, 100);
-    endMax2D();
+    end2D();
     platform::Pixmap grabbed = platform::grabPixmap(0, 0, 200, 200);
     platform::setColor(255, 255, 255);
     ASSERT_NE(grabbed, nullptr);

@@ -69,7 +69,7 @@ void updateWorld(float anim = 1.0f);
 void renderWorld();
 
 // 2D drawing over the rendered frame.
-void beginMax2D();
-void endMax2D();
+void begin2D();
+void end2D();
 
 } // namespace engine3d
