@@ -6,20 +6,8 @@
 set -euo pipefail
 
 program=$(readlink -f "$1")
-if [[ -z "${DISPLAY:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
-fi
-export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 here=$(dirname "$(readlink -f "$0")")
-
-work=$(mktemp -d /tmp/fangolino-faults.XXXXXX)
-pid=
-cleanup() {
-  if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$here/../common.sh" "$@"
 
 source "$here/damage.sh"
 

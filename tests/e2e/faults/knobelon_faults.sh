@@ -6,12 +6,8 @@
 set -euo pipefail
 
 program=$(readlink -f "$1")
-if [[ -z "${DISPLAY:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
-fi
-export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
-
 here=$(dirname "$(readlink -f "$0")")
+source "$here/../common.sh" "$@"
 source "$here/../knobelon/lib.sh"
 source "$here/damage.sh"
 

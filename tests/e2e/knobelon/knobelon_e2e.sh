@@ -5,11 +5,9 @@
 set -euo pipefail
 
 program=$(readlink -f "$1")
-if [[ -z "${DISPLAY:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
-fi
-
-source "$(dirname "$(readlink -f "$0")")/lib.sh"
+here=$(dirname "$(readlink -f "$0")")
+source "$here/../common.sh" "$@"
+source "$here/lib.sh"
 
 LEFT_DIGIT=36x36+306+254
 RIGHT_DIGIT=36x36+378+254

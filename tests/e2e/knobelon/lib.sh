@@ -1,16 +1,6 @@
 # Shared steps of the knobelon window tests: a private copy of the program
 # folder, the game's windows found by title, clicks, screenshots and pixels.
-# Sourced by the test scripts after `program` is set.
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# Sourced by the test scripts after `program` is set and ../common.sh is sourced.
 
 # The program folder runs wherever it is copied; the progress file lands beside it.
 cp -r "$(dirname "$program")"/. "$work/"

@@ -7,11 +7,9 @@
 set -euo pipefail
 
 program=$(readlink -f "$1")
-if [[ -z "${DISPLAY:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
-fi
-
-source "$(dirname "$(readlink -f "$0")")/../knobelon/lib.sh"
+here=$(dirname "$(readlink -f "$0")")
+source "$here/../common.sh" "$@"
+source "$here/../knobelon/lib.sh"
 
 boxes() { windows | awk '$2 !~ /^720x340\+/'; }
 LABEL=80x15+0+325
