@@ -1,4 +1,5 @@
 // Batched image draws and edge blending in a real window (under Xvfb), read back from the back buffer.
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +9,11 @@
 
 #include "platform/draw2d.h"
 #include "platform/font.h"
+#include "platform/gl2d.h"
 #include "platform/image.h"
 #include "platform/window.h"
+#include "../src/internal.h"
+#include "../src/sdl/sdl_backend.h"
 #include "test_support.h"
 
 using namespace platform;
@@ -61,6 +65,14 @@ protected:
 };
 
 const std::uint8_t* at(const Pixmap& p, int x, int y) { return p->rgba.data() + (static_cast<std::size_t>(y) * p->width + x) * 4; }
+
+Image solidImage(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    auto pix = std::make_shared<PixmapData>();
+    pix->width = w;
+    pix->height = h;
+    for (int i = 0; i < w * h; ++i) pix->rgba.insert(pix->rgba.end(), {r, g, b, 255});
+    return imageFromPixmap(pix, 0);
+}
 
 int litCount(const Pixmap& p) {
     int n = 0;
@@ -281,6 +293,190 @@ TEST_F(Batch, WhiteTextTurnedOnWhiteStaysWhite) {
         EXPECT_GT(ink, 100);
         setColor(255, 255, 255);
     }
+}
+
+// Shapes gathered across calls: a frame of many calls goes out in a few draw calls.
+
+Image patternImage(int w, int h, int seed) {
+    auto pix = std::make_shared<PixmapData>();
+    pix->width = w;
+    pix->height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pix->rgba.insert(pix->rgba.end(), {static_cast<std::uint8_t>((x * 40 + seed * 90) % 256),
+                                               static_cast<std::uint8_t>((y * 30 + seed * 50) % 256),
+                                               static_cast<std::uint8_t>(seed ? 200 : 60),
+                                               static_cast<std::uint8_t>(x == 0 && y == 0 ? 0 : 255)});
+    return imageFromPixmap(pix, FILTEREDIMAGE);
+}
+
+// Colour channels more than one step apart: the software rasteriser rounds a few
+// blended texels a step differently depending on how much it has gathered.
+int differingChannels(const Pixmap& a, const Pixmap& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a->rgba.size(); ++i)
+        if (i % 4 != 3) n += std::abs(a->rgba[i] - b->rgba[i]) > 1;
+    return n;
+}
+
+std::uint64_t drawCalls() { return sdl::drawCallCount(); }
+
+// 100 cells of each of two images, 100 texts and 100 rectangles in changing colours and
+// alpha, then 50 outlines of lines; `between` runs after every call.
+template <class F>
+void busyFrame(const Image& a, const Image& b, const Font& font, int blend, F between) {
+    setBlend(blend);
+    setScale(1, 1);
+    for (int i = 0; i < 100; ++i) {
+        setRotation(static_cast<float>(i * 7 % 360));
+        drawImage(a, static_cast<float>(10 + i * 37 % 300), static_cast<float>(10 + i * 53 % 220));
+        between();
+    }
+    for (int i = 0; i < 100; ++i) {
+        setScale(i % 3 ? 1.0f : 1.5f, 1);
+        drawImage(b, static_cast<float>(5 + i * 41 % 300), static_cast<float>(5 + i * 29 % 220));
+        between();
+    }
+    setRotation(0);
+    setScale(1, 1);
+    setFont(font);
+    for (int i = 0; i < 100; ++i) {
+        setColor(255 - i, 100 + i, i * 2);
+        setAlpha(0.4f + static_cast<float>(i % 7) * 0.1f);
+        drawText("Rätsel " + std::to_string(i), static_cast<float>(i * 23 % 280), static_cast<float>(i * 17 % 230));
+        between();
+    }
+    for (int i = 0; i < 100; ++i) {
+        setColor(i * 2, 255 - i * 2, 128);
+        setAlpha(i % 2 ? 1.0f : 0.5f);
+        drawRect(static_cast<float>(i * 31 % 310), static_cast<float>(i * 19 % 230), 7, 5);
+        between();
+    }
+    setAlpha(1);
+    for (int i = 0; i < 50; ++i) {
+        setColor(255, i * 5, 0);
+        const float x = static_cast<float>(i * 13 % 300), y = static_cast<float>(i * 11 % 220);
+        drawLine(x, y, x + 12, y, true);
+        drawLine(x + 12, y, x + 12, y + 9, i % 2 == 0);
+        between();
+    }
+    setColor(255, 255, 255);
+}
+
+TEST_F(Batch, ABusyFrameIsAFewDrawCallsWithTheSamePixels) {
+    const Image a = patternImage(12, 10, 0), b = patternImage(9, 14, 1);
+    const Font font = loadFont(testsupport::sansFontPath(), 16, SMOOTHFONT);
+    ASSERT_TRUE(font);
+    for (int blend : {ALPHABLEND, MASKBLEND, SOLIDBLEND, LIGHTBLEND}) {
+        SCOPED_TRACE("blend " + std::to_string(blend));
+        // Reference: asking for the GL context after every call sends each call out on its own.
+        cls();
+        const std::uint64_t before = drawCalls();
+        busyFrame(a, b, font, blend, [] { (void)glContext(); });
+        const Pixmap one = screen();
+        const std::uint64_t single = drawCalls() - before;
+        ASSERT_GE(single, 450u) << "every call drawn by itself";
+        cls();
+        const std::uint64_t start = drawCalls();
+        busyFrame(a, b, font, blend, [] {});
+        const Pixmap batched = screen();
+        // Image a, image b, the font, rectangles, lines.
+        EXPECT_LE(drawCalls() - start, 5u);
+        ASSERT_GT(litCount(batched), 10000) << "the frame shows";
+        EXPECT_EQ(differingChannels(one, batched), 0);
+        setFont(nullptr);
+    }
+}
+
+TEST_F(Batch, OrderIsKeptAcrossTexturesAndShapes) {
+    const Image red = solidImage(20, 20, 255, 0, 0);
+    setBlend(ALPHABLEND);
+    drawImage(red, 50, 50);     // 50..69
+    setColor(0, 255, 0);
+    drawRect(55, 55, 20, 20);   // over the first square
+    setColor(255, 255, 255);
+    drawImage(red, 60, 60);     // over the rectangle
+    setColor(0, 0, 255);
+    drawLine(40, 65, 90, 65, true); // over all of them
+    setColor(255, 255, 255);
+    const Pixmap s = screen();
+    const auto rgb = [&](int x, int y) { return std::vector<int>{at(s, x, y)[0], at(s, x, y)[1], at(s, x, y)[2]}; };
+    EXPECT_EQ(rgb(52, 52), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(rgb(57, 57), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(rgb(62, 62), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(rgb(72, 57), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(rgb(66, 65), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(rgb(90, 65), (std::vector<int>{0, 0, 255})) << "end pixel of the line";
+    EXPECT_EQ(rgb(91, 65), (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(Batch, GatheredShapesGoOutBeforeForeignGlAndDroppedTextures) {
+    // What was drawn before someone else takes GL lies under what they draw.
+    setColor(255, 0, 0);
+    drawRect(10, 10, 50, 50);
+    setColor(255, 255, 255);
+    ASSERT_NE(glContext(), nullptr);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Pixmap s = screen();
+    EXPECT_EQ(at(s, 30, 30)[0], 0) << "the rectangle was drawn before the foreign clear";
+    EXPECT_EQ(at(s, 30, 30)[2], 255);
+    // An image dropped while its quads wait still shows.
+    cls();
+    drawImage(solidImage(8, 8, 0, 255, 0), 100, 100);
+    drawImage(solidImage(8, 8, 255, 0, 255), 120, 100);
+    s = screen();
+    EXPECT_EQ(at(s, 104, 104)[1], 255);
+    EXPECT_EQ(at(s, 124, 104)[0], 255);
+    EXPECT_EQ(at(s, 124, 104)[2], 255);
+    // 2D between begin2D and end2D is drawn inside them, not later under a foreign projection.
+    cls();
+    begin2D();
+    drawRect(200, 20, 6, 6);
+    end2D();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    s = screen();
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    EXPECT_EQ(litCount(s), 36);
+    EXPECT_GT(at(s, 202, 22)[0], 200);
+}
+
+TEST_F(Batch, TextKeepsItsGlyphsWhenTheAtlasGrowsMidFrame) {
+    // Latin-1 is made on loading; more glyphs than that, beyond it, must grow the atlas.
+    std::string second;
+    const auto add = [&](char32_t c) {
+        second += static_cast<char>(0xC0 | (c >> 6));
+        second += static_cast<char>(0x80 | (c & 0x3F));
+    };
+    for (char32_t c = 0x100; c < 0x180; ++c) add(c);
+    for (char32_t c = 0x391; c < 0x3CA; ++c)
+        if (c != 0x3A2) add(c);
+    for (char32_t c = 0x410; c < 0x450; ++c) add(c);
+    const std::string first = "Ab";
+    const auto draw = [&](bool readBetween) {
+        const Font font = loadFont(testsupport::sansFontPath(), 48, SMOOTHFONT); // its atlas starts small
+        setFont(font);
+        setBlend(ALPHABLEND);
+        drawText(first, 10, 10);
+        if (readBetween) (void)grabPixmap(0, 0, 1, 1);
+        const int height = font->atlas.height;
+        setScale(0.5f, 0.5f);
+        drawText(second, 10, 80);
+        setScale(1, 1);
+        const Pixmap p = screen();
+        EXPECT_GT(font->atlas.height, height) << "the second text made the atlas grow";
+        setFont(nullptr);
+        return p;
+    };
+    cls();
+    const Pixmap apart = draw(true);
+    cls();
+    const Pixmap together = draw(false);
+    EXPECT_GT(litCount(together), 500);
+    EXPECT_EQ(differingChannels(apart, together), 0);
 }
 
 } // namespace

@@ -19,8 +19,11 @@ struct GpuTextures {
     std::uint64_t generation = 0;
     unsigned version = 0; // font atlas version uploaded
     ~GpuTextures() {
-        if (!ids.empty() && generation == sdl::contextGeneration() && sdl::contextAlive())
+        if (!ids.empty() && generation == sdl::contextGeneration() && sdl::contextAlive()) {
+            // Quads still waiting may use these textures.
+            sdl::flush2D();
             glDeleteTextures(static_cast<GLsizei>(ids.size()), ids.data());
+        }
     }
 };
 
@@ -37,11 +40,31 @@ struct ImageAtlas : GpuTextures {
 
 struct Cache {
     int blend = -1;
-    int texture = -1; // bound texture, 0 = texturing off
+    int texture = -1; // bound texture
     bool valid = false;
 };
 Cache g_cache;
 int g_saved2D = 0; // begin2D nesting
+
+// Every drawing call appends here; one draw call goes out when the texture, blend
+// mode or primitive changes, or before anything else reads or changes the frame.
+struct Vertex {
+    float x, y, u, v;
+    GLubyte rgba[4];
+};
+struct Batch {
+    std::vector<Vertex> vertices;
+    GLuint texture = 0;
+    int blend = -1;
+    GLenum primitive = GL_QUADS;
+};
+// Never destroyed: images dropped during static destruction still flush through it.
+Batch& g_batch = *new Batch;
+std::uint64_t g_drawCalls = 0;
+
+// One white texel, so untextured shapes share the textured state.
+GLuint g_white = 0;
+std::uint64_t g_whiteGeneration = 0;
 
 bool haveContext() { return sdl::contextAlive(); }
 
@@ -155,9 +178,25 @@ ImageAtlas& imageAtlas(ImageData& img) {
     return atlas;
 }
 
+GLuint whiteTexture() {
+    if (g_white == 0 || g_whiteGeneration != sdl::contextGeneration()) {
+        glGenTextures(1, &g_white);
+        PixmapData pix;
+        pix.width = pix.height = 1;
+        pix.rgba.assign(4, 255);
+        // Filtered like most images, so both meet the same sampler set-up.
+        upload(g_white, pix, true, false);
+        g_whiteGeneration = sdl::contextGeneration();
+        g_cache.texture = -1;
+    }
+    return g_white;
+}
+
 GLuint fontTexture(FontData& font) {
     GpuTextures& t = gpuOf<GpuTextures>(font.gpu, 1);
     if (t.version != font.atlasVersion) {
+        // Glyphs waiting were placed by the old atlas size.
+        sdl::flush2D();
         upload(t.ids[0], font.atlas, font.smooth, font.smooth);
         t.version = font.atlasVersion;
         g_cache.texture = -1;
@@ -200,41 +239,75 @@ void applyBlend(int mode) {
 void bindTexture(GLuint id) {
     const int want = static_cast<int>(id);
     if (g_cache.valid && g_cache.texture == want) return;
-    if (id == 0) {
-        glDisable(GL_TEXTURE_2D);
-    } else {
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, id);
-    }
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, id);
     g_cache.texture = want;
 }
 
-// Common start of every drawing call; false when there is nothing to draw on.
-bool prepare(GLuint texture) {
+void drawPending() {
+    if (g_batch.vertices.empty()) return;
+    if (haveContext()) {
+        applyBlend(g_batch.blend);
+        bindTexture(g_batch.texture);
+        g_cache.valid = true;
+        GLint arrayBuffer = 0;
+        if (GLEW_VERSION_1_5) {
+            glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+            if (arrayBuffer != 0) glBindBuffer(GL_ARRAY_BUFFER, 0);
+        }
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        const Vertex* v = g_batch.vertices.data();
+        glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &v->x);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &v->u);
+        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), v->rgba);
+        glDrawArrays(g_batch.primitive, 0, static_cast<GLsizei>(g_batch.vertices.size()));
+        glPopClientAttrib();
+        if (arrayBuffer != 0) glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+        ++g_drawCalls;
+    }
+    g_batch.vertices.clear();
+}
+
+// The colour every vertex of the next shapes carries.
+struct Tint {
+    GLubyte rgba[4];
+};
+
+// Common start of every drawing call: the batch is made ready for shapes of this
+// texture and primitive in the current blend mode; false when there is nothing to draw on.
+bool prepare(GLuint texture, GLenum primitive, Tint& tint) {
     if (!haveContext() || !detail::visibleAlpha()) return false;
-    applyBlend(detail::drawState().blend);
-    bindTexture(texture);
-    g_cache.valid = true;
     const auto& s = detail::drawState();
-    glColor4ub(static_cast<GLubyte>(s.r), static_cast<GLubyte>(s.g), static_cast<GLubyte>(s.b),
-               static_cast<GLubyte>(detail::clampedAlpha() * 255.0f + 0.5f));
+    if (!g_batch.vertices.empty() &&
+        (g_batch.texture != texture || g_batch.blend != s.blend || g_batch.primitive != primitive))
+        drawPending();
+    g_batch.texture = texture;
+    g_batch.blend = s.blend;
+    g_batch.primitive = primitive;
+    tint = Tint{{static_cast<GLubyte>(s.r), static_cast<GLubyte>(s.g), static_cast<GLubyte>(s.b),
+                 static_cast<GLubyte>(detail::clampedAlpha() * 255.0f + 0.5f)}};
     return true;
 }
 
-void quad(const detail::Transform& t, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
+void vertex(float x, float y, float u, float v, const Tint& tint) {
+    g_batch.vertices.push_back(Vertex{x, y, u, v, {tint.rgba[0], tint.rgba[1], tint.rgba[2], tint.rgba[3]}});
+}
+
+void quad(const detail::Transform& t, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+          const Tint& tint) {
     float px, py;
-    glTexCoord2f(u0, v0);
     t.apply(x0, y0, px, py);
-    glVertex2f(px, py);
-    glTexCoord2f(u1, v0);
+    vertex(px, py, u0, v0, tint);
     t.apply(x1, y0, px, py);
-    glVertex2f(px, py);
-    glTexCoord2f(u1, v1);
+    vertex(px, py, u1, v0, tint);
     t.apply(x1, y1, px, py);
-    glVertex2f(px, py);
-    glTexCoord2f(u0, v1);
+    vertex(px, py, u1, v1, tint);
     t.apply(x0, y1, px, py);
-    glVertex2f(px, py);
+    vertex(px, py, u0, v1, tint);
 }
 
 } // namespace
@@ -242,6 +315,12 @@ void quad(const detail::Transform& t, float x0, float y0, float x1, float y1, fl
 namespace sdl {
 
 void invalidateCache() { g_cache = Cache{}; }
+
+void flush2D() { drawPending(); }
+
+void discard2D() { g_batch.vertices.clear(); }
+
+std::uint64_t drawCallCount() { return g_drawCalls; }
 
 void setup2D(int width, int height) {
     glViewport(0, 0, width, height);
@@ -269,6 +348,7 @@ void setup2D(int width, int height) {
 
 void begin2D() {
     if (!haveContext()) return;
+    drawPending();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     glMatrixMode(GL_TEXTURE);
@@ -295,6 +375,7 @@ void begin2D() {
 
 void end2D() {
     if (!haveContext() || g_saved2D == 0) return;
+    drawPending();
     --g_saved2D;
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();
@@ -309,6 +390,7 @@ void end2D() {
 
 void cls() {
     if (!haveContext()) return;
+    drawPending();
     const auto& s = detail::drawState();
     glClearColor(s.clearR / 255.0f, s.clearG / 255.0f, s.clearB / 255.0f, 1);
     // The depth buffer is cleared too, for the 3D renderer; its write mask is left as found.
@@ -320,29 +402,29 @@ void cls() {
 }
 
 void drawLine(float x1, float y1, float x2, float y2, bool drawLastPixel) {
-    if (!prepare(0)) return;
+    if (!haveContext() || !detail::visibleAlpha()) return;
+    Tint tint;
+    if (!prepare(whiteTexture(), GL_LINES, tint)) return;
     // Lines pass through pixel centres; the scale and rotation act about the start point.
     const auto t = detail::currentTransform(x1 + 0.5f, y1 + 0.5f);
     float ex, ey;
     t.apply(x2 - x1, y2 - y1, ex, ey);
-    glBegin(GL_LINES);
-    glVertex2f(x1 + 0.5f, y1 + 0.5f);
-    glVertex2f(ex, ey);
-    glEnd();
+    vertex(x1 + 0.5f, y1 + 0.5f, 0.5f, 0.5f, tint);
+    vertex(ex, ey, 0.5f, 0.5f, tint);
     if (drawLastPixel) {
-        // The diamond-exit rule leaves out a line's end pixel.
-        glBegin(GL_POINTS);
-        glVertex2f(ex, ey);
-        glEnd();
+        // The diamond-exit rule leaves out a line's end pixel; a segment one pixel long
+        // leaving that pixel's centre sets just it, and keeps it in the same batch.
+        vertex(ex, ey, 0.5f, 0.5f, tint);
+        vertex(ex + 1.0f, ey, 0.5f, 0.5f, tint);
     }
 }
 
 void drawRect(float x, float y, float width, float height) {
-    if (!prepare(0)) return;
+    if (!haveContext() || !detail::visibleAlpha()) return;
+    Tint tint;
+    if (!prepare(whiteTexture(), GL_QUADS, tint)) return;
     const auto t = detail::currentTransform(x, y);
-    glBegin(GL_QUADS);
-    quad(t, 0, 0, width, height, 0, 0, 0, 0);
-    glEnd();
+    quad(t, 0, 0, width, height, 0.5f, 0.5f, 0.5f, 0.5f, tint);
 }
 
 void drawImage(const Image& image, float x, float y, int frame) {
@@ -350,43 +432,13 @@ void drawImage(const Image& image, float x, float y, int frame) {
     if (!haveContext() || !detail::visibleAlpha()) return;
     const ImageAtlas& atlas = imageAtlas(*image);
     const CellPlace& place = atlas.places[static_cast<std::size_t>(frame)];
-    if (!prepare(atlas.ids[place.page])) return;
+    Tint tint;
+    if (!prepare(atlas.ids[place.page], GL_QUADS, tint)) return;
     const auto t = detail::currentTransform(x, y);
     const float w = static_cast<float>(image->cellWidth), h = static_cast<float>(image->cellHeight);
-    glBegin(GL_QUADS);
     quad(t, -image->handleX, -image->handleY, w - image->handleX, h - image->handleY, place.u0, place.v0, place.u1,
-         place.v1);
-    glEnd();
+         place.v1, tint);
 }
-
-namespace {
-
-// Per vertex: position, then texture coordinates.
-std::vector<float> g_batchVertices;
-
-void flushBatch(GLuint texture) {
-    if (g_batchVertices.empty()) return;
-    if (prepare(texture)) {
-        GLint arrayBuffer = 0;
-        if (GLEW_VERSION_1_5) {
-            glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-            if (arrayBuffer != 0) glBindBuffer(GL_ARRAY_BUFFER, 0);
-        }
-        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glVertexPointer(2, GL_FLOAT, 4 * sizeof(float), g_batchVertices.data());
-        glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(float), g_batchVertices.data() + 2);
-        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(g_batchVertices.size() / 4));
-        glPopClientAttrib();
-        if (arrayBuffer != 0) glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
-    }
-    g_batchVertices.clear();
-}
-
-} // namespace
 
 void drawImageBatch(const Image& image, std::span<const ImageInstance> instances) {
     if (!image || instances.empty() || !haveContext() || !detail::visibleAlpha()) return;
@@ -394,19 +446,19 @@ void drawImageBatch(const Image& image, std::span<const ImageInstance> instances
     const int frames = static_cast<int>(image->cells.size());
     const float x0 = -image->handleX, y0 = -image->handleY;
     const float x1 = static_cast<float>(image->cellWidth) + x0, y1 = static_cast<float>(image->cellHeight) + y0;
-    g_batchVertices.clear();
-    g_batchVertices.reserve(instances.size() * 16);
+    g_batch.vertices.reserve(g_batch.vertices.size() + instances.size() * 4);
     std::size_t page = atlas.ids.size();
+    Tint tint{};
     // Cached so that a run of equal rotations costs one sine and cosine.
     float lastRotation = 0;
     detail::Transform t = detail::transformWithRotation(0, 0, lastRotation);
     for (const ImageInstance& in : instances) {
         if (in.frame < 0 || in.frame >= frames) continue;
         const CellPlace& place = atlas.places[static_cast<std::size_t>(in.frame)];
+        // Order is kept across pages: a change of page ends the batch so far.
         if (place.page != page) {
-            // Order is kept across pages: what is gathered so far goes first.
-            if (page < atlas.ids.size()) flushBatch(atlas.ids[page]);
             page = place.page;
+            if (!prepare(atlas.ids[page], GL_QUADS, tint)) return;
         }
         if (in.rotation != lastRotation) {
             lastRotation = in.rotation;
@@ -414,16 +466,8 @@ void drawImageBatch(const Image& image, std::span<const ImageInstance> instances
         }
         t.ox = in.x;
         t.oy = in.y;
-        const float corners[4][4] = {
-            {x0, y0, place.u0, place.v0}, {x1, y0, place.u1, place.v0},
-            {x1, y1, place.u1, place.v1}, {x0, y1, place.u0, place.v1}};
-        for (const auto& c : corners) {
-            float px, py;
-            t.apply(c[0], c[1], px, py);
-            g_batchVertices.insert(g_batchVertices.end(), {px, py, c[2], c[3]});
-        }
+        quad(t, x0, y0, x1, y1, place.u0, place.v0, place.u1, place.v1, tint);
     }
-    if (page < atlas.ids.size()) flushBatch(atlas.ids[page]);
 }
 
 void drawText(const std::string& text, float x, float y) {
@@ -433,11 +477,11 @@ void drawText(const std::string& text, float x, float y) {
     // Make every glyph first: adding one may grow the atlas.
     for (char32_t c : codes) detail::glyphOf(font, c);
     const GLuint tex = fontTexture(font);
-    if (!prepare(tex)) return;
+    Tint tint;
+    if (!prepare(tex, GL_QUADS, tint)) return;
     const auto t = detail::currentTransform(x, y);
     const float aw = static_cast<float>(font.atlas.width), ah = static_cast<float>(font.atlas.height);
     int pen = 0;
-    glBegin(GL_QUADS);
     for (char32_t c : codes) {
         const Glyph* g = detail::glyphOf(font, c);
         if (!g) continue;
@@ -446,11 +490,10 @@ void drawText(const std::string& text, float x, float y) {
             const float gy = static_cast<float>(font.ascender - g->bearingY);
             quad(t, gx, gy, gx + static_cast<float>(g->width), gy + static_cast<float>(g->height),
                  static_cast<float>(g->x) / aw, static_cast<float>(g->y) / ah,
-                 static_cast<float>(g->x + g->width) / aw, static_cast<float>(g->y + g->height) / ah);
+                 static_cast<float>(g->x + g->width) / aw, static_cast<float>(g->y + g->height) / ah, tint);
         }
         pen += g->advance;
     }
-    glEnd();
 }
 
 Pixmap grabPixmap(int x, int y, int width, int height) {
@@ -459,6 +502,7 @@ Pixmap grabPixmap(int x, int y, int width, int height) {
     pix->height = std::max(height, 0);
     pix->rgba.assign(static_cast<std::size_t>(pix->width) * pix->height * 4, 0);
     if (!haveContext() || pix->rgba.empty()) return pix;
+    drawPending();
     // Only the part inside the window is read; the rest stays transparent black.
     const int wh = windowHeight();
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);

@@ -8,6 +8,12 @@ namespace platform::sdl {
 void setup2D(int width, int height);
 // Forgets the cached GL state, after someone else (the 3D engine) has drawn.
 void invalidateCache();
+// Draws the 2D shapes gathered so far; before presenting, reading back or handing GL on.
+void flush2D();
+// Drops gathered shapes unseen: their context is going.
+void discard2D();
+// Draw calls the 2D driver has issued so far (for tests).
+std::uint64_t drawCallCount();
 // Counts up with each GL context, so textures of a closed context are not freed twice.
 std::uint64_t contextGeneration();
 bool contextAlive();

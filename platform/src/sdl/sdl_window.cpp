@@ -142,6 +142,7 @@ void afterWait() {}
 
 void closeWindow() {
     if (g.context) {
+        sdl::discard2D();
         SDL_GL_DeleteContext(g.context);
         g.context = nullptr;
     }
@@ -221,6 +222,7 @@ void flip(int sync) {
         detail::pumpEvents();
         return;
     }
+    sdl::flush2D();
     if (sync != 0) {
         const std::int64_t period = 1000000000 / g.hertz;
         const std::int64_t now = monotonicNs();
@@ -251,7 +253,15 @@ void notify(const std::string& text, bool serious) {
     detail::pumpEvents();
 }
 
-void* glContext() { return g.context; }
+void* glContext() {
+    // Whoever asks is about to use GL itself: what 2D has gathered goes first, and
+    // the GL state it leaves is not ours to trust.
+    if (g.context) {
+        sdl::flush2D();
+        sdl::invalidateCache();
+    }
+    return g.context;
+}
 void* sdlWindow() { return g.window; }
 
 } // namespace platform
