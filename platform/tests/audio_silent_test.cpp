@@ -224,3 +224,88 @@ TEST_F(SilentAudio, AFileCutAtAPageBoundaryPlaysWhatItHasAndSaysSo) {
 }
 
 } // namespace
+
+TEST_F(SilentAudio, RecordsEverySoundStartedWithItsChannel) {
+    Sound other = loadSound(clip_);
+    ASSERT_NE(other, nullptr);
+    Channel a = playSound(sound_);
+    Channel b = cueSound(other);
+    EXPECT_EQ(playSound(nullptr), nullptr);
+    EXPECT_EQ(cueSound(nullptr), nullptr);
+    Channel c = playSound(other);
+    const auto& record = headless::soundsStarted();
+    ASSERT_EQ(record.size(), 3u) << "a null sound starts nothing";
+    const struct {
+        const SoundData* sound;
+        const Channel* channel;
+        bool cued;
+    } expected[] = {{sound_.get(), &a, false}, {other.get(), &b, true}, {other.get(), &c, false}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(record[i].sound, expected[i].sound) << i;
+        EXPECT_EQ(record[i].channel, *expected[i].channel) << i;
+        EXPECT_EQ(record[i].cued, expected[i].cued) << i;
+    }
+    headless::clearSoundsStarted();
+    EXPECT_TRUE(headless::soundsStarted().empty());
+    playSound(sound_);
+    EXPECT_EQ(headless::soundsStarted().size(), 1u);
+    headless::reset();
+    EXPECT_TRUE(headless::soundsStarted().empty());
+}
+
+TEST_F(SilentAudio, ChannelStateReadsBackAsSet) {
+    struct Step {
+        const char* name;
+        void (*apply)(const Channel&);
+        float rate, volume;
+        bool paused;
+    } steps[] = {
+        {"played", [](const Channel&) {}, 1.0f, 1.0f, false},
+        {"faster", [](const Channel& ch) { setChannelRate(ch, 19.0f / 18.0f); }, 19.0f / 18.0f, 1.0f, false},
+        {"quieter", [](const Channel& ch) { setChannelVolume(ch, 0.3f); }, 19.0f / 18.0f, 0.3f, false},
+        {"paused", [](const Channel& ch) { setChannelPaused(ch, true); }, 19.0f / 18.0f, 0.3f, true},
+        {"slower", [](const Channel& ch) { setChannelRate(ch, 17.0f / 18.0f); }, 17.0f / 18.0f, 0.3f, true},
+        {"resumed", [](const Channel& ch) { setChannelPaused(ch, false); }, 17.0f / 18.0f, 0.3f, false},
+        {"silent", [](const Channel& ch) { setChannelVolume(ch, 0.0f); }, 17.0f / 18.0f, 0.0f, false},
+    };
+    Channel ch = playSound(sound_);
+    for (const Step& s : steps) {
+        s.apply(ch);
+        EXPECT_FLOAT_EQ(headless::channelRate(ch), s.rate) << s.name;
+        EXPECT_FLOAT_EQ(headless::channelVolume(ch), s.volume) << s.name;
+        EXPECT_EQ(headless::channelPaused(ch), s.paused) << s.name;
+        headless::advanceClock(50);
+    }
+    Channel cued = cueSound(sound_);
+    EXPECT_TRUE(headless::channelPaused(cued));
+    EXPECT_FLOAT_EQ(headless::channelRate(cued), 1.0f);
+    EXPECT_FLOAT_EQ(headless::channelVolume(cued), 1.0f);
+    EXPECT_FLOAT_EQ(headless::channelRate(nullptr), 0.0f);
+    EXPECT_FLOAT_EQ(headless::channelVolume(nullptr), 0.0f);
+    EXPECT_FALSE(headless::channelPaused(nullptr));
+}
+
+TEST_F(SilentAudio, TheRecordOutlivesTheGamesHandlesButHoldsNothingBack) {
+    const int before = audio::driver().activeVoices();
+    {
+        Channel ch = playSound(sound_);
+        setChannelVolume(ch, 0.5f);
+        setChannelRate(ch, 2.0f);
+    }
+    // Still readable from the record, and still playing on to its end.
+    const Channel& recorded = headless::soundsStarted().back().channel;
+    EXPECT_FLOAT_EQ(headless::channelVolume(recorded), 0.5f);
+    EXPECT_FLOAT_EQ(headless::channelRate(recorded), 2.0f);
+    EXPECT_EQ(audio::driver().activeVoices(), before + 1);
+    headless::advanceClock(500);
+    EXPECT_FALSE(channelPlaying(recorded));
+    EXPECT_EQ(audio::driver().activeVoices(), before);
+    // A cued channel that only the record knows can never start, so the driver lets it go.
+    { Channel cued = cueSound(sound_); EXPECT_EQ(audio::driver().activeVoices(), before + 1); }
+    EXPECT_EQ(audio::driver().activeVoices(), before);
+    // One the game still holds stays.
+    Channel held = cueSound(sound_);
+    EXPECT_EQ(audio::driver().activeVoices(), before + 1);
+    setChannelPaused(held, false);
+    EXPECT_TRUE(channelPlaying(held));
+}

@@ -1,11 +1,12 @@
 // Test controls of the headless backend: a manual clock that also drives the
-// timers, scripted input, recorded drawing and recorded message boxes.
+// timers, scripted input, recorded drawing, sounds and message boxes.
 // Only the headless backend implements this header.
 #pragma once
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/font.h"
 #include "platform/image.h"
 
@@ -49,6 +50,21 @@ struct DrawCommand {
 };
 const std::vector<DrawCommand>& drawLog();
 void clearDrawLog();
+
+// Every sound started, played or cued, oldest first, with its channel. The
+// record keeps the channels for reading, but does not count as holding them:
+// a cued channel nobody else holds is still forgotten by the driver.
+struct SoundStart {
+    const SoundData* sound;
+    Channel channel;
+    bool cued;
+};
+const std::vector<SoundStart>& soundsStarted();
+void clearSoundsStarted();
+// What a channel is set to now; a null channel reads rate 0, volume 0, not paused.
+float channelRate(const Channel& channel);
+float channelVolume(const Channel& channel);
+bool channelPaused(const Channel& channel);
 
 const std::vector<std::string>& messages(); // texts of notify(), oldest first
 bool mouseVisible();

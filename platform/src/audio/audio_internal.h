@@ -48,6 +48,12 @@ public:
     virtual int activeVoices() = 0;
 };
 
+// Bookkeeping a backend may keep on the side (the headless record of sounds
+// started): told of each new channel, and asked whether a voice's channel is
+// held by nobody but that bookkeeping. Null where a backend keeps none.
+extern void (*channelStarted)(const Channel& channel, bool cued);
+extern bool (*heldOnlyByRecord)(const Voice& v);
+
 // The driver of this backend, chosen on first use.
 Driver& driver();
 // The silent driver: keeps each voice's timing on the millisecond clock.

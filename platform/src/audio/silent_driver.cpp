@@ -69,7 +69,7 @@ private:
         std::erase_if(active_, [](const std::shared_ptr<SilentVoice>& v) {
             advance(*v);
             if (v->stopped) return true;
-            if (v->paused) return v.use_count() == 1;
+            if (v->paused) return v.use_count() == 1 || (heldOnlyByRecord && heldOnlyByRecord(*v));
             return !isPlaying(*v);
         });
     }

@@ -111,6 +111,11 @@ Sound loadSound(const std::string& path, int flags) {
 
 int soundLength(const Sound& sound) { return sound ? static_cast<int>(sound->lengthMs + 0.5) : 0; }
 
+namespace audio {
+void (*channelStarted)(const Channel&, bool) = nullptr;
+bool (*heldOnlyByRecord)(const Voice&) = nullptr;
+} // namespace audio
+
 namespace {
 Channel startChannel(const Sound& sound, bool paused) {
     if (!sound) return nullptr;
@@ -118,6 +123,7 @@ Channel startChannel(const Sound& sound, bool paused) {
     if (!voice) return nullptr;
     auto channel = std::make_shared<ChannelData>();
     channel->voice = std::move(voice);
+    if (audio::channelStarted) audio::channelStarted(channel, paused);
     return channel;
 }
 } // namespace
