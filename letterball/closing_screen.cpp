@@ -40,7 +40,7 @@ void Game::ShowClosingScreen() {
             } else {
                 // A stopped channel no longer plays, so this runs in one pass only.
                 platform::stopChannel(MusicChannel);
-                PlayEffect(LastLevelSound);
+                platform::playSound(LastLevelSound);
             }
         }
 

@@ -80,12 +80,12 @@ void Game::ClickBall(int index, int mouseX, int mouseY) {
         ball.caught = 1;
         ++NextLetter;
         StartFeedback(ball, mouseX, mouseY, true);
-        PlayEffect(OkSound);
+        platform::playSound(OkSound);
         if (NextLetter == BallCount) StartLevel(BallCount + 2);
         return;
     }
     StartFeedback(ball, mouseX, mouseY, false);
-    PlayEffect(FailureSound);
+    platform::playSound(FailureSound);
     NextLetter = std::max(0, NextLetter - 1);
     ReleaseLastCaught();
 }

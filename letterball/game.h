@@ -3,7 +3,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -82,11 +81,6 @@ struct Game {
     int BallCount = 0;
     int NextLetter = 0;
     std::uint8_t FirstLevel = 1;
-
-    // Told of every effect sound the game plays (the game keeps none of their
-    // channels), so a test can hear what played and in which order.
-    std::function<void(const platform::Sound&)> EffectPlayed;
-    void PlayEffect(const platform::Sound& sound);
 
     // The whole program after the platform's start-up; returns 0 when the player quits.
     int RunGame();

@@ -17,7 +17,7 @@ int Game::StartLevel(int n) {
     CreateAndPlaceBalls();
 
     int fadeStart = platform::millisecs();
-    if (FirstLevel == 0) PlayEffect(NewLevelSound);
+    if (FirstLevel == 0) platform::playSound(NewLevelSound);
     FirstLevel = 0;
     FadeIn(fadeStart);
 

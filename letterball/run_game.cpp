@@ -158,11 +158,6 @@ void Game::WaitForStart() {
     }
 }
 
-void Game::PlayEffect(const platform::Sound& sound) {
-    platform::playSound(sound);
-    if (EffectPlayed) EffectPlayed(sound);
-}
-
 void Game::StartMusic() {
     if (Music) MusicChannel = platform::playSound(Music);
 }

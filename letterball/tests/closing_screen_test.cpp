@@ -121,7 +121,7 @@ TEST_F(ClosingTest, TextsOfOneFrameInOrder) {
         "richtigen Reihenfolge gefangen!", "Wieder neu starten mit Mausklick."};
     EXPECT_EQ(texts, expected); // the first frame, at alpha 0, showed nothing
     EXPECT_EQ(Flips(), 2);
-    EXPECT_TRUE(played.empty()) << "silent without music";
+    EXPECT_TRUE(Played().empty()) << "silent without music";
 }
 
 struct ExitCase {

@@ -49,7 +49,7 @@ TEST_F(ClickTest, RightClickCatchesAndStartsRisingFeedback) {
     EXPECT_EQ(game.FeedbackRise, 100);
     EXPECT_FLOAT_EQ(game.FeedbackScale, 0.5f); // z = 3
     EXPECT_EQ(game.FeedbackChar, 'C');
-    EXPECT_EQ(played, std::vector<std::string>{"ok"});
+    EXPECT_EQ(Played(), std::vector<std::string>{"ok"});
 }
 
 struct WrongCase {
@@ -82,8 +82,8 @@ TEST_F(ClickTest, WrongClickStepsBackAndReleasesTheBallCaughtLast) {
         EXPECT_EQ(game.FeedbackFrame, 1);
         EXPECT_EQ(game.FeedbackRise, -100);
         EXPECT_EQ(game.FeedbackChar, c.shown);
-        EXPECT_EQ(played, std::vector<std::string>{"failure"});
-        played.clear();
+        EXPECT_EQ(Played(), std::vector<std::string>{"failure"});
+        platform::headless::clearSoundsStarted();
         EXPECT_FLOAT_EQ(game.FeedbackScale, 0.75f - 0.5f * game.Balls[c.clicked]->z / 6);
     }
 }
@@ -113,7 +113,7 @@ TEST_F(ClickTest, PressWithNoBallDoesNothingAndIsNotKept) {
     game.FramePass();
     EXPECT_EQ(game.NextLetter, 0);
     EXPECT_EQ(game.FeedbackTime, 0);
-    EXPECT_TRUE(played.empty());
+    EXPECT_TRUE(Played().empty());
     // The next pass over a ball without a press catches nothing.
     int sx = 0, sy = 0;
     ScreenOf(*game.Balls[0], sx, sy);
@@ -207,7 +207,7 @@ TEST_F(ClickTest, LastCatchStartsTheNextLevelWithinThePass) {
     EXPECT_EQ(letters, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(game.Balls[8], nullptr);
     EXPECT_EQ(game.FeedbackChar, 'F');
-    EXPECT_EQ(played, (std::vector<std::string>{"ok", "new level"}));
+    EXPECT_EQ(Played(), (std::vector<std::string>{"ok", "new level"}));
 }
 
 TEST_F(GameTest, FrameLoopEndsOnEscapeBeforeCloseAndOnClose) {

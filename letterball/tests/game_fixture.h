@@ -104,7 +104,7 @@ protected:
     }
 
     // Real pictures and sounds for the game: a two-cell hand strip, short effects
-    // and a tune of musicMs; each effect played is written into `played`.
+    // and a tune of musicMs, each effect with a name for Played().
     void LoadTestData(int musicMs = 3000) {
         const std::string dir = OwnDir().string() + "/";
         const std::string hands = dir + "lb_hands.png";
@@ -122,20 +122,35 @@ protected:
         game.Music = platform::loadSound(dir + "lb_music.ogg");
         ASSERT_NE(game.Music, nullptr);
         ASSERT_NE(game.OkSound, nullptr);
-        const std::map<const platform::SoundData*, std::string> names = {
+        effectNames = {
             {game.OkSound.get(), "ok"},
             {game.FailureSound.get(), "failure"},
             {game.NewLevelSound.get(), "new level"},
             {game.LastLevelSound.get(), "last level"},
         };
-        game.EffectPlayed = [this, names](const platform::Sound& s) {
-            auto it = names.find(s.get());
-            played.push_back(it == names.end() ? "?" : it->second);
-        };
+    }
+
+    // The effect sounds started so far, oldest first, by name: every sound
+    // the backend recorded except the music.
+    std::vector<std::string> Played() const {
+        std::vector<std::string> out;
+        for (const auto& s : platform::headless::soundsStarted()) {
+            if (s.sound == game.Music.get()) continue;
+            auto it = effectNames.find(s.sound);
+            out.push_back(it == effectNames.end() ? "?" : it->second);
+        }
+        return out;
+    }
+    // The starts of the music, oldest first.
+    std::vector<platform::headless::SoundStart> MusicStarts() const {
+        std::vector<platform::headless::SoundStart> out;
+        for (const auto& s : platform::headless::soundsStarted())
+            if (game.Music && s.sound == game.Music.get()) out.push_back(s);
+        return out;
     }
 
     Game game;
-    std::vector<std::string> played;
+    std::map<const platform::SoundData*, std::string> effectNames;
 };
 
 // A velocity component and a spin component from one draw, worked out here

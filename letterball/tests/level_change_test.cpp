@@ -202,7 +202,7 @@ TEST_F(LevelChangeTest, FirstLevelFadesInWithoutFadeOutOrFeedback) {
     auto frames = Run(4);
     EXPECT_EQ(game.FirstLevel, 0);
     EXPECT_EQ(game.BallCount, 4);
-    EXPECT_TRUE(played.empty()) << "no new-level sound for the first level";
+    EXPECT_TRUE(Played().empty()) << "no new-level sound for the first level";
     ASSERT_GE(frames.size(), 60u);
     ASSERT_LE(frames.size(), 63u);
     EXPECT_EQ(Flips(), static_cast<int>(frames.size()));
@@ -243,7 +243,7 @@ TEST_F(LevelChangeTest, LaterLevelFadesOutWithTheLastFeedbackThenFadesIn) {
         if (game.BallCount == 4 && game.Balls[1]) ballXDuringFadeOut.push_back(game.Balls[1]->x);
     });
     auto frames = Run(6);
-    EXPECT_EQ(played, std::vector<std::string>{"new level"});
+    EXPECT_EQ(Played(), std::vector<std::string>{"new level"});
 
     std::size_t fadeOut = 0;
     while (fadeOut < frames.size() && frames[fadeOut].ballCount == 4) ++fadeOut;

@@ -195,8 +195,9 @@ void LongPlayTest::PlayTwoGames(int startClock) {
 
     platform::headless::onWait([&](int waits) {
         if (waits == 1) platform::headless::pressMouse(platform::MOUSE_LEFT);
-        // The record of draws is the test's, not the game's: keep it from growing.
+        // The records of draws and sounds are the test's, not the game's: keep them from growing.
         platform::headless::clearDrawLog();
+        platform::headless::clearSoundsStarted();
         if (failed || quitting || game.Balls.empty()) return;
         if (waits > Rounds * (LevelsPerRound + 1) * MaxFramesPerLevel) {
             ADD_FAILURE() << "no end after " << waits << " frames";

@@ -84,7 +84,7 @@ TEST_F(MusicTest, ClosingScreenFadesStopsAndRestartsTheMusic) {
     };
     for (const ClosingMusicCase& c : cases) {
         SCOPED_TRACE(c.name);
-        played.clear();
+        platform::headless::clearSoundsStarted();
         LoadTestData(c.musicMs);
         game.MusicRateIndex = 2;
         game.StartMusic();
@@ -96,7 +96,7 @@ TEST_F(MusicTest, ClosingScreenFadesStopsAndRestartsTheMusic) {
         });
         game.ShowClosingScreen();
         platform::headless::onWait(nullptr);
-        EXPECT_EQ(played, c.lastLevelSound ? std::vector<std::string>{"last level"} : std::vector<std::string>{});
+        EXPECT_EQ(Played(), c.lastLevelSound ? std::vector<std::string>{"last level"} : std::vector<std::string>{});
         EXPECT_EQ(platform::channelPlaying(old), c.oldChannelPlays);
         EXPECT_NE(game.MusicChannel, old);
         EXPECT_TRUE(platform::channelPlaying(game.MusicChannel));

@@ -261,10 +261,6 @@ TEST_F(RunGameTest, WholeGameFromStartScreenToClosingScreenAndBack) {
     const fs::path before = fs::current_path();
     fs::current_path(dir);
 
-    std::vector<std::string> effects;
-    game.EffectPlayed = [&](const platform::Sound& s) {
-        effects.push_back(s == game.NewLevelSound ? "new level" : s == game.LastLevelSound ? "last level" : "click");
-    };
     std::vector<int> levels;
     int closingFrames = 0, afterRestart = 0;
     Play([&](int waits) {
@@ -301,6 +297,13 @@ TEST_F(RunGameTest, WholeGameFromStartScreenToClosingScreenAndBack) {
     fs::current_path(before);
     EXPECT_EQ(levels, (std::vector<int>{4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 4}));
     EXPECT_GE(closingFrames, 120);
+    std::vector<std::string> effects;
+    for (const auto& started : platform::headless::soundsStarted()) {
+        if (started.sound == game.Music.get()) continue;
+        effects.push_back(started.sound == game.NewLevelSound.get()    ? "new level"
+                          : started.sound == game.LastLevelSound.get() ? "last level"
+                                                                       : "click");
+    }
     EXPECT_EQ(std::count(effects.begin(), effects.end(), "last level"), 1);
     // Every level after the first comes with the new-level sound, the restart included.
     EXPECT_EQ(std::count(effects.begin(), effects.end(), "new level"), 12);
