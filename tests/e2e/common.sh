@@ -2,7 +2,7 @@
 # script's arguments:  source "$(dirname "$(readlink -f "$0")")/../common.sh" "$@"
 # Without a display the script runs again under a private Xvfb.
 if [[ -z "${DISPLAY:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
+  exec xvfb-run -a -n $((200 + RANDOM % 700)) -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
 fi
 # No sound card on a test machine: OpenAL Soft's null output keeps the real path.
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
