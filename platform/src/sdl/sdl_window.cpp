@@ -86,9 +86,18 @@ void sleepAbsolute(std::int64_t when) {
 
 bool startVideo() {
     if (g.videoStarted) return true;
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
-    g.videoStarted = true;
-    return true;
+    // Unless the user chose a driver, the window goes to the desktop's display
+    // server, never silently to SDL's invisible offscreen or dummy drivers.
+    if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // A display server under load now and then refuses a connection: try again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+            g.videoStarted = true;
+            return true;
+        }
+        SDL_Delay(100u << attempt);
+    }
+    return false;
 }
 
 [[noreturn]] void windowFailed(const char* what) {
