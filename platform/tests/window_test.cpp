@@ -355,9 +355,11 @@ TEST(WindowFailure, NoDisplayIsOneLineAndExitCodeOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            // A display that does not answer: no window, and no silent fall-back to
+            // an invisible driver either.
             ::setenv("DISPLAY", ":8123", 1);
             ::unsetenv("WAYLAND_DISPLAY");
-            ::setenv("SDL_VIDEODRIVER", "x11", 1);
+            ::unsetenv("SDL_VIDEODRIVER");
             std::exit(run(0, nullptr, [] {
                 openWindow(320, 200);
                 return 0;

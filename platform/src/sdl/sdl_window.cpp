@@ -88,7 +88,12 @@ bool startVideo() {
     if (g.videoStarted) return true;
     // Unless the user chose a driver, the window goes to the desktop's display
     // server, never silently to SDL's invisible offscreen or dummy drivers.
-    if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    if (!SDL_getenv("SDL_VIDEODRIVER")) {
+        if (SDL_getenv("DISPLAY"))
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        else if (SDL_getenv("WAYLAND_DISPLAY"))
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    }
     // A display server under load now and then refuses a connection: try again.
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
