@@ -1,4 +1,5 @@
-// Helpers the platform tests share: PNG files made on the spot and scratch folders.
+// Helpers the platform tests share: PNG files made on the spot, scratch folders
+// and the drawing state a window test starts from.
 #pragma once
 #include <unistd.h>
 
@@ -7,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw2d.h"
+#include "platform/font.h"
 #include "writers.h"
 
 namespace testsupport {
@@ -60,6 +63,18 @@ inline std::string sansFontPath() {
         if (std::filesystem::exists(p)) return p;
     }
     return "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+}
+
+// The drawing state every window test starts from, on a cleared black frame.
+inline void freshFrame() {
+    platform::setColor(255, 255, 255);
+    platform::setAlpha(1);
+    platform::setBlend(platform::MASKBLEND);
+    platform::setScale(1, 1);
+    platform::setRotation(0);
+    platform::setFont(nullptr);
+    platform::setClearColor(0, 0, 0);
+    platform::cls();
 }
 
 } // namespace testsupport

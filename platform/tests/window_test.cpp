@@ -66,14 +66,7 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(windowOpen());
-        setColor(255, 255, 255);
-        setAlpha(1);
-        setBlend(MASKBLEND);
-        setScale(1, 1);
-        setRotation(0);
-        setFont(nullptr);
-        setClearColor(0, 0, 0);
-        cls();
+        testsupport::freshFrame();
     }
     Pixmap screen() { return grabPixmap(0, 0, W, H); }
 };
