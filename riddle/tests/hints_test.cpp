@@ -16,6 +16,15 @@ protected:
     }
     // The hint button's draws (ImgTipp) in this pass.
     std::vector<DrawCommand> Button() const { return ImageDraws(game->ImgTipp); }
+    // One press on the hint button's place with the button due for hint cell (level, shown);
+    // the intro runs the bar whatever Level holds, so it serves every row.
+    void PressTippAt(int level, int shown, int t) {
+        game->GameState = 0;
+        game->Level = level;
+        game->TipsShown = shown;
+        game->TipRunning = 0;
+        Step(32, 17, 1, t);
+    }
     const DrawCommand* Countdown() const {
         for (const DrawCommand& c : Log())
             if (c.kind == DrawCommand::Text && c.x == 4 && c.y == 4) return &c;
@@ -148,14 +157,9 @@ TEST_F(HintsTest, HintTakenIsRowOfTheScreenAndColumnOfHintsTaken) {
     };
     int t = T0;
     for (const Case& c : cases) {
-        // The intro runs the bar whatever Level holds, so it serves every row.
-        game->GameState = 0;
-        game->Level = c.level;
-        game->TipsShown = c.shown;
-        game->TipRunning = 0;
         const std::size_t before = Messages().size();
         t += 10;
-        Step(32, 17, 1, t);
+        PressTippAt(c.level, c.shown, t);
         ASSERT_EQ(Messages().size(), before + 1) << c.level << "," << c.shown;
         EXPECT_EQ(Messages().back(), c.hint);
     }
@@ -177,13 +181,9 @@ TEST_F(HintsTest, CellsOutsideTheTableOfferNoButton) {
                           {INT_MIN, 0, false}, {0, -1, false}, {3, INT_MIN, false}, {0, 3, false}};
     int t = T0;
     for (const Case& c : cases) {
-        game->GameState = 0;
-        game->Level = c.level;
-        game->TipsShown = c.shown;
-        game->TipRunning = 0;
         const std::size_t before = Messages().size();
         t += 10;
-        Step(32, 17, 1, t);
+        PressTippAt(c.level, c.shown, t);
         EXPECT_EQ(Button().size(), c.offered ? 1u : 0u) << c.level << "," << c.shown;
         EXPECT_EQ(Messages().size(), before + (c.offered ? 1 : 0)) << c.level << "," << c.shown;
     }
