@@ -104,6 +104,9 @@ void Level1(Game& game) {
     Headline(game);
     ThrowSplatters(game);
     TSplatter_lvl1::DrawAll(game);
+    // The white ground, the headline and the splatters only ever grow until the
+    // level is solved: the platform keeps them as a picture and draws each new splatter once.
+    platform::keepScenery();
     WhiteTextsOverSplatters(game);
     ColourBoxes(game);
     OkButton(game);

@@ -69,7 +69,9 @@ bool sameSetup(const TextureData& t, const std::string& name, int flags) {
 }
 
 Texture makeTexture(const std::string& name, int flags, const platform::PixmapData& pixmap) {
+    static std::uint64_t serials = 0;
     auto t = std::make_shared<TextureData>();
+    t->serial = ++serials;
     t->name = name;
     t->flags = flags;
     t->width = pixmap.width;

@@ -13,6 +13,7 @@
 namespace engine3d {
 
 struct TextureData {
+    std::uint64_t serial = 0; // unique for the run: a new texture may reuse a freed one's address
     std::string name;
     int flags = TEXTURE_COLOR;
     int blend = 2;
@@ -127,6 +128,12 @@ inline int windowDepth(int depth, int mode) {
     if (mode == 1 && depth == 0) return 32;
     return depth;
 }
+
+// GL renderer: whether the still opaque head of a frame is kept as a picture (on
+// unless a test compares with the frames drawn anew).
+void keepFixedScenery(bool on);
+// Frames the GL renderer has drawn over a kept picture so far.
+int framesOverFixedScenery();
 
 // Set by the GL renderer so that a texture's GL name goes with the texture.
 extern void (*releaseTextureName)(unsigned name);

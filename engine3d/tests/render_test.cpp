@@ -9,6 +9,7 @@
 
 #include "engine3d/engine3d.h"
 #include "engine3d/inspect.h"
+#include "scene.h"
 #include "platform/draw2d.h"
 #include "platform/window.h"
 #include "writers.h"
@@ -303,3 +304,80 @@ TEST_F(RenderTest, ShininessGivesAHighlight) {
 }
 
 } // namespace
+
+namespace {
+std::vector<unsigned char> wholeFrame() {
+    std::vector<unsigned char> px(static_cast<std::size_t>(platform::windowWidth()) * platform::windowHeight() * 4);
+    glReadPixels(0, 0, platform::windowWidth(), platform::windowHeight(), GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+std::size_t differingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i + 3 < a.size(); i += 4) n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+    return n;
+}
+} // namespace
+
+// The room stands still, so it is drawn once and copied with its depth; a ball that
+// cuts into the back wall and a faint disc on the floor show that depth came along.
+TEST_F(RenderTest, AStillRoomIsCopiedAndEveryFrameEqualsOneDrawnAnew) {
+    Entity light = createLight(LIGHT_DIRECTIONAL);
+    rotateEntity(light, 75, 15, 0);
+    Texture bricks = quadrantTexture();
+    scaleTexture(bricks, 0.2f, 0.2f); // many repeats: the far wall samples small mipmaps
+    Texture floor = plainTexture("floor", {150, 150, 150, 255});
+    struct Panel {
+        Vec3 scale, position;
+    } panels[] = {{{10, 0, 6}, {0, -7, 0}}, {{0, 7, 6}, {-10, 0, 0}}, {{10, 0, 6}, {0, 7, 0}},
+                  {{0, 7, 6}, {10, 0, 0}},  {{10, 7, 0}, {0, 0, 6}}};
+    std::vector<Entity> room;
+    for (const auto& p : panels) {
+        Entity cube = createCube();
+        scaleEntity(cube, p.scale.x, p.scale.y, p.scale.z);
+        positionEntity(cube, p.position.x, p.position.y, p.position.z);
+        entityTexture(cube, p.position.y < 0 ? floor : bricks);
+        room.push_back(cube);
+    }
+    Entity ball = createSphere(16);
+    entityTexture(ball, quadrantTexture());
+    entityShininess(ball, 1);
+    scaleEntity(ball, 2, 2, 2);
+    Entity disc = createSphere(8);
+    entityColor(disc, 0, 0, 0);
+    entityAlpha(disc, 0.1f);
+
+    // Frame by frame: the ball flies into the back wall and down to the floor; at
+    // frame 6 a wall's texture is scaled and at frame 9 a wall moves, so the kept
+    // picture must be made anew.
+    auto frame = [&](int i) {
+        const float t = static_cast<float>(i);
+        positionEntity(ball, -6 + t, 4 - 0.9f * t, 2 + 0.4f * t);
+        turnEntity(ball, 3, 5, 0);
+        positionEntity(disc, -6 + t, -6.9f, 2 + 0.4f * t);
+        scaleEntity(disc, 3, 0, 3);
+        if (i == 6) scaleTexture(bricks, 0.25f, 0.25f);
+        if (i == 9) positionEntity(room[1], -9.5f, 0, 0);
+        renderWorld();
+        return wholeFrame();
+    };
+    constexpr int Frames = 13;
+    const int copiedBefore = detail::framesOverFixedScenery();
+    std::vector<std::vector<unsigned char>> kept;
+    for (int i = 0; i < Frames; ++i) kept.push_back(frame(i));
+    const int copied = detail::framesOverFixedScenery() - copiedBefore;
+    // Frame 0 has no frame before it; frames 6 and 9 change the room, and each change is
+    // seen still only one frame later.
+    EXPECT_GE(copied, Frames - 5) << "frames drawn over the kept room";
+
+    // The same frames drawn anew.
+    scaleTexture(bricks, 0.2f, 0.2f);
+    positionEntity(room[1], -10, 0, 0);
+    rotateEntity(ball, 0, 0, 0);
+    detail::keepFixedScenery(false);
+    for (int i = 0; i < Frames; ++i) {
+        const auto fresh = frame(i);
+        EXPECT_EQ(differingPixels(kept[static_cast<std::size_t>(i)], fresh), 0u) << "frame " << i;
+    }
+    EXPECT_EQ(detail::framesOverFixedScenery() - copiedBefore, copied);
+    detail::keepFixedScenery(true);
+}

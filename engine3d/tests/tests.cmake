@@ -11,5 +11,5 @@ if(TARGET engine3d_gl)
   studio_add_test(engine3d_render_test LABEL window
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp
     LIBS engine3d::gl studio_writers OpenGL::GL)
-  target_include_directories(engine3d_render_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  target_include_directories(engine3d_render_test PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/../src)
 endif()

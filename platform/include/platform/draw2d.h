@@ -25,6 +25,10 @@ void setRotation(float degrees);
 float getRotation();
 void setClearColor(int r, int g, int b);
 void cls();
+// Tells that what this frame has drawn since its cls is scenery that later frames
+// draw again first, perhaps with more added at its end. The platform may keep it as
+// a picture and draw of it only what is new; the frame looks the same either way.
+void keepScenery();
 
 // Line from (x1, y1) to (x2, y2); with drawLastPixel the end pixel is set too.
 void drawLine(float x1, float y1, float x2, float y2, bool drawLastPixel = true);

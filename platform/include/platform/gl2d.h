@@ -4,6 +4,8 @@
 
 namespace platform {
 
+// Opens the window as openWindow() does, with a depth buffer for 3D rendering.
+void open3DWindow(int width, int height, int depth, int hertz);
 // Sets up OpenGL for 2D drawing over a rendered frame (pixel projection with the
 // origin top-left, blending by the current blend mode, no depth test, no lighting,
 // no culling), saving the 3D state. Pair with end2D().

@@ -33,7 +33,7 @@ void onWait(std::function<void(int waits)> hook);
 void onNotify(std::function<void(const std::string& text)> hook);
 
 struct DrawCommand {
-    enum Kind { Cls, Image, Text, Line, Rect, Flip, Grab } kind;
+    enum Kind { Cls, Image, Text, Line, Rect, Flip, Grab, Scenery } kind;
     std::string text;               // Text
     const ImageData* image = nullptr; // Image
     int frame = 0;

@@ -90,6 +90,8 @@ void cls() {
     g.log.push_back(c);
 }
 
+void keepScenery() { g.log.push_back(command(headless::DrawCommand::Scenery)); }
+
 void drawLine(float x1, float y1, float x2, float y2, bool drawLastPixel) {
     if (!detail::visibleAlpha()) return;
     auto c = command(headless::DrawCommand::Line);
@@ -175,6 +177,7 @@ void notify(const std::string& text, bool) {
 }
 
 // GL hooks: nothing to set up without GL.
+void open3DWindow(int width, int height, int depth, int hertz) { openWindow(width, height, depth, hertz); }
 void begin2D() {}
 void end2D() {}
 void* glContext() { return nullptr; }

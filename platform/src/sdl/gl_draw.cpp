@@ -46,21 +46,72 @@ struct Cache {
 Cache g_cache;
 int g_saved2D = 0; // begin2D nesting
 
-// Every drawing call appends here; one draw call goes out when the texture, blend
-// mode or primitive changes, or before anything else reads or changes the frame.
+// The frame being drawn. Every drawing call appends its vertices here; clears and
+// runs of one texture, blend mode and primitive are kept in order. Nothing goes to GL
+// before the frame is presented or something else needs the back buffer, so a frame
+// equal to the one on screen costs no GL work at all.
 struct Vertex {
     float x, y, u, v;
     GLubyte rgba[4];
 };
-struct Batch {
-    std::vector<Vertex> vertices;
+struct Op {
+    enum Kind : std::uint8_t { Clear, Draw } kind = Draw;
+    GLubyte clear[3] = {0, 0, 0}; // Clear: the colour
+    int blend = -1;               // Draw
     GLuint texture = 0;
-    int blend = -1;
     GLenum primitive = GL_QUADS;
+    std::size_t first = 0; // its vertices run to the next op's first
+    bool operator==(const Op&) const = default;
+};
+struct Record {
+    std::vector<Op> ops;
+    std::vector<Vertex> vertices;
+    std::size_t end(std::size_t op) const { return op + 1 < ops.size() ? ops[op + 1].first : vertices.size(); }
+    bool startsWithClear() const { return !ops.empty() && ops.front().kind == Op::Clear; }
+    void clear() {
+        ops.clear();
+        vertices.clear();
+    }
+};
+bool sameVertices(const Vertex* a, const Vertex* b, std::size_t count) {
+    return count == 0 || std::memcmp(a, b, count * sizeof(Vertex)) == 0;
+}
+bool operator==(const Record& a, const Record& b) {
+    return a.ops == b.ops && a.vertices.size() == b.vertices.size() &&
+           sameVertices(a.vertices.data(), b.vertices.data(), a.vertices.size());
+}
+
+struct Frame {
+    Record record;
+    std::size_t executed = 0; // ops already sent to GL
+    bool closed = false;      // the last op takes no more shapes
+    bool foreign = false;     // other code drew with GL in this frame
+    std::size_t scenery = 0;  // ops that make the scenery kept as a picture; 0: none
+    bool sceneryAsked = false;
 };
 // Never destroyed: images dropped during static destruction still flush through it.
-Batch& g_batch = *new Batch;
-std::uint64_t g_drawCalls = 0;
+Frame& g_frame = *new Frame;
+// What the screen shows, when a record alone made it.
+Record& g_shown = *new Record;
+bool g_shownValid = false;
+bool g_repaint = true;
+// Counts every texture upload: a texture name may come back with other texels.
+std::uint64_t g_uploads = 0;
+std::uint64_t g_shownUploads = 0;
+std::uint64_t g_drawCalls = 0, g_verticesDrawn = 0;
+std::uint64_t g_presents = 0, g_skipped = 0;
+bool g_windowDepth = false;
+
+// The scenery picture: an offscreen colour buffer holding what a record prefix drew.
+struct Scenery {
+    GLuint framebuffer = 0, colour = 0;
+    int width = 0, height = 0;
+    std::uint64_t generation = 0;
+    std::uint64_t uploads = 0;
+    bool valid = false;
+    Record record;
+};
+Scenery& g_scenery = *new Scenery;
 
 // One white texel, so untextured shapes share the textured state.
 GLuint g_white = 0;
@@ -69,6 +120,7 @@ std::uint64_t g_whiteGeneration = 0;
 bool haveContext() { return sdl::contextAlive(); }
 
 void upload(GLuint id, const PixmapData& pix, bool filtered, bool mipmapped) {
+    ++g_uploads;
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -244,11 +296,30 @@ void bindTexture(GLuint id) {
     g_cache.texture = want;
 }
 
-void drawPending() {
-    if (g_batch.vertices.empty()) return;
-    if (haveContext()) {
-        applyBlend(g_batch.blend);
-        bindTexture(g_batch.texture);
+// Sends the ops [from, to) of a record to the bound framebuffer, leaving out the
+// vertices before `fromVertex`.
+void run(const Record& r, std::size_t from, std::size_t to, std::size_t fromVertex) {
+    for (std::size_t i = from; i < to; ++i) {
+        const Op& op = r.ops[i];
+        if (op.kind == Op::Clear) {
+            if (op.first < fromVertex) continue;
+            glClearColor(op.clear[0] / 255.0f, op.clear[1] / 255.0f, op.clear[2] / 255.0f, 1);
+            if (g_windowDepth) {
+                // The depth buffer is cleared too, for the 3D renderer; its write mask is left as found.
+                GLboolean depthMask = GL_TRUE;
+                glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+                glDepthMask(GL_TRUE);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                glDepthMask(depthMask);
+            } else {
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            continue;
+        }
+        const std::size_t first = std::max(op.first, fromVertex), end = r.end(i);
+        if (first >= end) continue;
+        applyBlend(op.blend);
+        bindTexture(op.texture);
         g_cache.valid = true;
         GLint arrayBuffer = 0;
         if (GLEW_VERSION_1_5) {
@@ -260,16 +331,30 @@ void drawPending() {
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
-        const Vertex* v = g_batch.vertices.data();
+        const Vertex* v = r.vertices.data() + first;
         glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &v->x);
         glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &v->u);
         glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), v->rgba);
-        glDrawArrays(g_batch.primitive, 0, static_cast<GLsizei>(g_batch.vertices.size()));
+        glDrawArrays(op.primitive, 0, static_cast<GLsizei>(end - first));
         glPopClientAttrib();
         if (arrayBuffer != 0) glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
         ++g_drawCalls;
+        g_verticesDrawn += end - first;
     }
-    g_batch.vertices.clear();
+}
+
+bool drawScenery(const Record& r, std::size_t ops);
+
+// Everything gathered and not yet drawn goes to GL now, into the back buffer; the
+// kept scenery, when the frame has one, as a copy.
+void drawPending() {
+    Frame& f = g_frame;
+    if (f.executed < f.record.ops.size() && haveContext()) {
+        if (f.executed == 0 && f.scenery > 0 && drawScenery(f.record, f.scenery)) f.executed = f.scenery;
+        run(f.record, f.executed, f.record.ops.size(), 0);
+    }
+    f.executed = f.record.ops.size();
+    f.closed = true;
 }
 
 // The colour every vertex of the next shapes carries.
@@ -277,24 +362,29 @@ struct Tint {
     GLubyte rgba[4];
 };
 
-// Common start of every drawing call: the batch is made ready for shapes of this
+// Common start of every drawing call: the frame is made ready for shapes of this
 // texture and primitive in the current blend mode; false when there is nothing to draw on.
 bool prepare(GLuint texture, GLenum primitive, Tint& tint) {
     if (!haveContext() || !detail::visibleAlpha()) return false;
     const auto& s = detail::drawState();
-    if (!g_batch.vertices.empty() &&
-        (g_batch.texture != texture || g_batch.blend != s.blend || g_batch.primitive != primitive))
-        drawPending();
-    g_batch.texture = texture;
-    g_batch.blend = s.blend;
-    g_batch.primitive = primitive;
+    Record& r = g_frame.record;
+    if (r.ops.empty() || g_frame.closed || r.ops.back().kind != Op::Draw || r.ops.back().texture != texture ||
+        r.ops.back().blend != s.blend || r.ops.back().primitive != primitive) {
+        Op op;
+        op.blend = s.blend;
+        op.texture = texture;
+        op.primitive = primitive;
+        op.first = r.vertices.size();
+        r.ops.push_back(op);
+        g_frame.closed = false;
+    }
     tint = Tint{{static_cast<GLubyte>(s.r), static_cast<GLubyte>(s.g), static_cast<GLubyte>(s.b),
                  static_cast<GLubyte>(detail::clampedAlpha() * 255.0f + 0.5f)}};
     return true;
 }
 
 void vertex(float x, float y, float u, float v, const Tint& tint) {
-    g_batch.vertices.push_back(Vertex{x, y, u, v, {tint.rgba[0], tint.rgba[1], tint.rgba[2], tint.rgba[3]}});
+    g_frame.record.vertices.push_back(Vertex{x, y, u, v, {tint.rgba[0], tint.rgba[1], tint.rgba[2], tint.rgba[3]}});
 }
 
 void quad(const detail::Transform& t, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
@@ -310,6 +400,91 @@ void quad(const detail::Transform& t, float x0, float y0, float x1, float y1, fl
     vertex(px, py, u0, v1, tint);
 }
 
+void resetFrame() {
+    Frame& f = g_frame;
+    f.record.clear();
+    f.executed = 0;
+    f.closed = false;
+    f.foreign = false;
+    f.scenery = 0;
+    f.sceneryAsked = false;
+}
+
+void dropScenery() {
+    Scenery& sc = g_scenery;
+    if (sc.framebuffer != 0 && sc.generation == sdl::contextGeneration() && haveContext()) {
+        glDeleteFramebuffers(1, &sc.framebuffer);
+        glDeleteTextures(1, &sc.colour);
+    }
+    sc = Scenery{};
+}
+
+// Whether the record `now` draws, in its first `ops` ops, what the kept scenery
+// drew and then only more: the same ops, the last one perhaps longer.
+bool sceneryGrows(const Record& kept, const Record& now, std::size_t ops) {
+    const std::size_t m = kept.ops.size();
+    if (m == 0 || m > ops) return false;
+    for (std::size_t i = 0; i < m; ++i)
+        if (!(kept.ops[i] == now.ops[i])) return false;
+    return now.end(m - 1) >= kept.vertices.size() &&
+           sameVertices(kept.vertices.data(), now.vertices.data(), kept.vertices.size());
+}
+
+bool makeSceneryBuffer(int width, int height) {
+    Scenery& sc = g_scenery;
+    dropScenery();
+    glGenTextures(1, &sc.colour);
+    glBindTexture(GL_TEXTURE_2D, sc.colour);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    g_cache.texture = -1;
+    glGenFramebuffers(1, &sc.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, sc.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sc.colour, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    sc.generation = sdl::contextGeneration();
+    sc.width = width;
+    sc.height = height;
+    if (!complete) dropScenery();
+    return complete;
+}
+
+// Brings the scenery picture up to the first `ops` ops of the record, drawing into it
+// only what it lacks, and copies it into the back buffer. False: not possible here,
+// draw the usual way.
+bool drawScenery(const Record& r, std::size_t ops) {
+    // A window with depth mixes 2D with 3D frames; the copy would have to carry depth.
+    if (g_windowDepth || !(GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object)) return false;
+    Scenery& sc = g_scenery;
+    const int w = windowWidth(), h = windowHeight();
+    if (sc.framebuffer == 0 || sc.generation != sdl::contextGeneration() || sc.width != w || sc.height != h) {
+        if (!makeSceneryBuffer(w, h)) return false;
+    }
+    Record& kept = sc.record;
+    std::size_t fromOp = 0, fromVertex = 0;
+    if (sc.valid && sc.uploads == g_uploads && sceneryGrows(kept, r, ops)) {
+        fromOp = kept.ops.size() - 1;
+        fromVertex = kept.vertices.size();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sc.framebuffer);
+    run(r, fromOp, ops, fromVertex);
+    const std::size_t vertices = ops < r.ops.size() ? r.ops[ops].first : r.vertices.size();
+    kept.ops.assign(r.ops.begin(), r.ops.begin() + static_cast<std::ptrdiff_t>(ops));
+    kept.vertices.resize(vertices);
+    std::copy(r.vertices.begin() + static_cast<std::ptrdiff_t>(fromVertex),
+              r.vertices.begin() + static_cast<std::ptrdiff_t>(vertices),
+              kept.vertices.begin() + static_cast<std::ptrdiff_t>(fromVertex));
+    sc.valid = true;
+    sc.uploads = g_uploads;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sc.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
 } // namespace
 
 namespace sdl {
@@ -318,7 +493,49 @@ void invalidateCache() { g_cache = Cache{}; }
 
 void flush2D() { drawPending(); }
 
-void discard2D() { g_batch.vertices.clear(); }
+void otherGL() {
+    drawPending();
+    g_frame.foreign = true;
+}
+
+void discard2D() {
+    dropScenery();
+    resetFrame();
+    g_shown.clear();
+    g_shownValid = false;
+}
+
+void windowOpened(bool depthBuffer) {
+    discard2D();
+    g_windowDepth = depthBuffer;
+    g_repaint = true;
+}
+
+void requestRepaint() { g_repaint = true; }
+
+bool finishFrame() {
+    Frame& f = g_frame;
+    // Only a frame that clears first and draws nothing but 2D is made by its record alone.
+    const bool whole = f.record.startsWithClear() && !f.foreign;
+    if (whole && g_shownValid && !g_repaint && g_uploads == g_shownUploads && f.record == g_shown) {
+        ++g_skipped;
+        resetFrame();
+        return false;
+    }
+    drawPending();
+    if (!f.sceneryAsked) dropScenery();
+    std::swap(g_shown, f.record);
+    g_shownValid = whole;
+    g_shownUploads = g_uploads;
+    g_repaint = false;
+    ++g_presents;
+    resetFrame();
+    return true;
+}
+
+std::uint64_t verticesDrawn() { return g_verticesDrawn; }
+std::uint64_t presentCount() { return g_presents; }
+std::uint64_t skippedCount() { return g_skipped; }
 
 std::uint64_t drawCallCount() { return g_drawCalls; }
 
@@ -348,7 +565,7 @@ void setup2D(int width, int height) {
 
 void begin2D() {
     if (!haveContext()) return;
-    drawPending();
+    sdl::otherGL();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     glMatrixMode(GL_TEXTURE);
@@ -375,7 +592,7 @@ void begin2D() {
 
 void end2D() {
     if (!haveContext() || g_saved2D == 0) return;
-    drawPending();
+    sdl::otherGL();
     --g_saved2D;
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();
@@ -390,15 +607,29 @@ void end2D() {
 
 void cls() {
     if (!haveContext()) return;
-    drawPending();
+    Frame& f = g_frame;
+    // What the frame gathered so far and has not drawn yet is cleared away unseen.
+    if (f.executed == 0) {
+        f.record.clear();
+        f.scenery = 0;
+    }
     const auto& s = detail::drawState();
-    glClearColor(s.clearR / 255.0f, s.clearG / 255.0f, s.clearB / 255.0f, 1);
-    // The depth buffer is cleared too, for the 3D renderer; its write mask is left as found.
-    GLboolean depthMask = GL_TRUE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDepthMask(depthMask);
+    Op op;
+    op.kind = Op::Clear;
+    op.clear[0] = static_cast<GLubyte>(s.clearR);
+    op.clear[1] = static_cast<GLubyte>(s.clearG);
+    op.clear[2] = static_cast<GLubyte>(s.clearB);
+    op.first = f.record.vertices.size();
+    f.record.ops.push_back(op);
+    f.closed = true;
+}
+
+void keepScenery() {
+    Frame& f = g_frame;
+    f.sceneryAsked = true;
+    if (!haveContext() || f.executed > 0 || !f.record.startsWithClear()) return;
+    f.scenery = f.record.ops.size();
+    f.closed = true;
 }
 
 void drawLine(float x1, float y1, float x2, float y2, bool drawLastPixel) {
@@ -446,7 +677,7 @@ void drawImageBatch(const Image& image, std::span<const ImageInstance> instances
     const int frames = static_cast<int>(image->cells.size());
     const float x0 = -image->handleX, y0 = -image->handleY;
     const float x1 = static_cast<float>(image->cellWidth) + x0, y1 = static_cast<float>(image->cellHeight) + y0;
-    g_batch.vertices.reserve(g_batch.vertices.size() + instances.size() * 4);
+    g_frame.record.vertices.reserve(g_frame.record.vertices.size() + instances.size() * 4);
     std::size_t page = atlas.ids.size();
     Tint tint{};
     // Cached so that a run of equal rotations costs one sine and cosine.

@@ -8,10 +8,24 @@ namespace platform::sdl {
 void setup2D(int width, int height);
 // Forgets the cached GL state, after someone else (the 3D engine) has drawn.
 void invalidateCache();
-// Draws the 2D shapes gathered so far; before presenting, reading back or handing GL on.
+// Draws the 2D shapes gathered so far; before reading back or handing GL on.
 void flush2D();
-// Drops gathered shapes unseen: their context is going.
+// The same, when other code is about to draw with GL in this frame.
+void otherGL();
+// Drops gathered shapes and kept pictures unseen: their context is going.
 void discard2D();
+// A new context for a window, with or without a depth buffer.
+void windowOpened(bool depthBuffer);
+// The next frame is presented even when it equals the one on screen.
+void requestRepaint();
+// Draws what the frame needs before its present; false when it equals the frame
+// on screen and nothing asked for a repaint: then it needs no present either.
+bool finishFrame();
+// Vertices the 2D driver has sent to GL so far (for tests).
+std::uint64_t verticesDrawn();
+// Frames presented and frames left out as equal to the screen (for tests).
+std::uint64_t presentCount();
+std::uint64_t skippedCount();
 // Draw calls the 2D driver has issued so far (for tests).
 std::uint64_t drawCallCount();
 // Counts up with each GL context, so textures of a closed context are not freed twice.

@@ -134,7 +134,22 @@ void pumpEvents() {
         switch (e.type) {
         case SDL_QUIT: setCloseRequest(); break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) setCloseRequest();
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: setCloseRequest(); break;
+            // What the screen shows may be lost or stale: the next frame is presented.
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_HIDDEN:
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_TAKE_FOCUS: sdl::requestRepaint(); break;
+            default: break;
+            }
             break;
         case SDL_MOUSEMOTION: setMousePosition(e.motion.x, e.motion.y); break;
         case SDL_MOUSEBUTTONDOWN:
@@ -178,7 +193,8 @@ std::uint64_t contextGeneration() { return g.generation; }
 bool contextAlive() { return g.context != nullptr; }
 } // namespace sdl
 
-void openWindow(int width, int height, int depth, int hertz, int) {
+namespace {
+void openGLWindow(int width, int height, int depth, int hertz, bool depthBuffer) {
     detail::closeWindow();
     if (width <= 0 || height <= 0) {
         std::cerr << "window: cannot open a window of " << width << " x " << height << "\n";
@@ -193,7 +209,8 @@ void openWindow(int width, int height, int depth, int hertz, int) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // Only 3D needs a depth buffer; a 2D window would clear one every frame for nothing.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBuffer ? 24 : 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (depth != 0) flags |= SDL_WINDOW_FULLSCREEN;
     g.window = SDL_CreateWindow(appTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -221,11 +238,21 @@ void openWindow(int width, int height, int depth, int hertz, int) {
     SDL_GetMouseState(&mx, &my);
     detail::setMousePosition(mx, my);
     sdl::setup2D(width, height);
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    sdl::windowOpened(depthBits > 0);
     const auto& s = detail::drawState();
     glClearColor(s.clearR / 255.0f, s.clearG / 255.0f, s.clearB / 255.0f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | (depthBits > 0 ? GL_DEPTH_BUFFER_BIT : 0));
     detail::pumpEvents();
 }
+} // namespace
+
+void openWindow(int width, int height, int depth, int hertz, int) {
+    openGLWindow(width, height, depth, hertz, false);
+}
+
+void open3DWindow(int width, int height, int depth, int hertz) { openGLWindow(width, height, depth, hertz, true); }
 
 bool windowOpen() { return g.window != nullptr; }
 int windowWidth() { return g.width; }
@@ -236,7 +263,7 @@ void flip(int sync) {
         detail::pumpEvents();
         return;
     }
-    sdl::flush2D();
+    const bool changed = sdl::finishFrame();
     if (sync != 0) {
         const std::int64_t period = 1000000000 / g.hertz;
         const std::int64_t now = monotonicNs();
@@ -247,7 +274,8 @@ void flip(int sync) {
         }
         g.nextPresent += period;
     }
-    SDL_GL_SwapWindow(g.window);
+    // A frame equal to the one on screen is not presented again; the pace stays.
+    if (changed) SDL_GL_SwapWindow(g.window);
     detail::pumpEvents();
 }
 
@@ -264,6 +292,7 @@ void notify(const std::string& text, bool serious) {
     const Uint32 kind = serious ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     if (SDL_ShowSimpleMessageBox(kind, appTitle().c_str(), text.c_str(), g.window) != 0)
         std::cerr << appTitle() << ": " << text << "\n";
+    sdl::requestRepaint();
     detail::pumpEvents();
 }
 
@@ -271,7 +300,7 @@ void* glContext() {
     // Whoever asks is about to use GL itself: what 2D has gathered goes first, and
     // the GL state it leaves is not ours to trust.
     if (g.context) {
-        sdl::flush2D();
+        sdl::otherGL();
         sdl::invalidateCache();
     }
     return g.context;
