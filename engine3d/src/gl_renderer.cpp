@@ -329,14 +329,14 @@ bool copyFixedScenery(const Projection& p, bool upsideDown) {
     return glGetError() == GL_NO_ERROR;
 }
 
-// The window's colour and depth, to compare.
+// The window's colour and depth, to compare; not alpha, which the window may lack.
 std::vector<std::uint8_t> readWindow(const Projection& p) {
     const std::size_t n = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
-    std::vector<std::uint8_t> out(n * 8);
+    std::vector<std::uint8_t> out(n * 7);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-    glReadPixels(0, 0, p.width, p.height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, out.data() + n * 4);
+    glReadPixels(0, 0, p.width, p.height, GL_RGB, GL_UNSIGNED_BYTE, out.data());
+    glReadPixels(0, 0, p.width, p.height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, out.data() + n * 3);
     return out;
 }
 

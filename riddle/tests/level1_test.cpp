@@ -87,6 +87,16 @@ TEST_F(Level1Test, SplattersAccumulateAndAreDrawnBlackOldestFirstBeforeTheWhiteT
         if (firstWhite < 0 && &Log()[i] == gelb) firstWhite = static_cast<std::ptrdiff_t>(i);
     }
     EXPECT_LT(lastSplatter, firstWhite);
+    // The ground, the headline and the splatters are kept as scenery: the mark lies between.
+    std::ptrdiff_t mark = -1, marks = 0;
+    for (std::size_t i = 0; i < Log().size(); ++i)
+        if (Log()[i].kind == DrawCommand::Scenery) {
+            mark = static_cast<std::ptrdiff_t>(i);
+            ++marks;
+        }
+    EXPECT_EQ(marks, 1);
+    EXPECT_GT(mark, lastSplatter);
+    EXPECT_LT(mark, firstWhite);
     EXPECT_EQ(gelb->r, 255);
     EXPECT_EQ(gelb->rotation, -30.0f);
 }

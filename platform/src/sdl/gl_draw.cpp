@@ -112,6 +112,11 @@ struct Scenery {
     Record record;
 };
 Scenery& g_scenery = *new Scenery;
+// How the scenery buffer is drawn so that its copy equals drawing straight into the
+// window; found once per context.
+enum class Orientation { UpsideDown, Straight, None };
+Orientation g_orientation = Orientation::None;
+std::uint64_t g_orientationGeneration = 0;
 
 // One white texel, so untextured shapes share the textured state.
 GLuint g_white = 0;
@@ -451,25 +456,99 @@ bool makeSceneryBuffer(int width, int height) {
     return complete;
 }
 
+// Draws ops of a record into the scenery buffer. Turned upside down, the window
+// coordinates of every vertex are those of a window stored top row first, as Mesa's
+// are: the rasteriser then meets the very same numbers and sets the same pixels.
+void runIntoScenery(const Record& r, std::size_t from, std::size_t to, std::size_t fromVertex, bool upsideDown) {
+    const Scenery& sc = g_scenery;
+    glBindFramebuffer(GL_FRAMEBUFFER, sc.framebuffer);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    if (upsideDown)
+        glOrtho(0, sc.width, 0, sc.height, -1, 1);
+    else
+        glOrtho(0, sc.width, sc.height, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    run(r, from, to, fromVertex);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void copyScenery(bool upsideDown) {
+    const Scenery& sc = g_scenery;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sc.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sc.width, sc.height, 0, upsideDown ? sc.height : 0, sc.width, upsideDown ? 0 : sc.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// The colour only: the offscreen buffer keeps an alpha channel the window may lack.
+std::vector<std::uint8_t> readBack(int width, int height) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+// Once per context: which way of drawing the scenery gives, copied, the pixels drawn
+// straight into the window. Upside down they match but for a pixel here and there
+// whose colour the rasteriser rounds one step the other way (its edge rule is kept
+// in the buffer's own rows); more than one step, and scenery is drawn the usual way.
+bool chooseOrientation(const Record& r, std::size_t ops) {
+    Scenery& sc = g_scenery;
+    run(r, 0, ops, 0);
+    const auto straight = readBack(sc.width, sc.height);
+    g_orientation = Orientation::None;
+    g_orientationGeneration = sdl::contextGeneration();
+    std::size_t fewest = straight.size() + 1;
+    for (bool upsideDown : {true, false}) {
+        runIntoScenery(r, 0, ops, 0, upsideDown);
+        copyScenery(upsideDown);
+        const auto copied = readBack(sc.width, sc.height);
+        std::size_t differ = 0;
+        bool close = true;
+        for (std::size_t i = 0; i < copied.size() && close; ++i) {
+            const int step = std::abs(static_cast<int>(copied[i]) - static_cast<int>(straight[i]));
+            differ += step != 0;
+            close = step <= 1;
+        }
+        if (close && differ < fewest) {
+            fewest = differ;
+            g_orientation = upsideDown ? Orientation::UpsideDown : Orientation::Straight;
+        }
+    }
+    return g_orientation != Orientation::None;
+}
+
 // Brings the scenery picture up to the first `ops` ops of the record, drawing into it
 // only what it lacks, and copies it into the back buffer. False: not possible here,
 // draw the usual way.
 bool drawScenery(const Record& r, std::size_t ops) {
     // A window with depth mixes 2D with 3D frames; the copy would have to carry depth.
     if (g_windowDepth || !(GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object)) return false;
+    if (g_orientationGeneration == sdl::contextGeneration() && g_orientation == Orientation::None) return false;
     Scenery& sc = g_scenery;
     const int w = windowWidth(), h = windowHeight();
     if (sc.framebuffer == 0 || sc.generation != sdl::contextGeneration() || sc.width != w || sc.height != h) {
         if (!makeSceneryBuffer(w, h)) return false;
     }
+    if (g_orientationGeneration != sdl::contextGeneration() && !chooseOrientation(r, ops)) {
+        dropScenery();
+        return false;
+    }
+    const bool upsideDown = g_orientation == Orientation::UpsideDown;
     Record& kept = sc.record;
     std::size_t fromOp = 0, fromVertex = 0;
     if (sc.valid && sc.uploads == g_uploads && sceneryGrows(kept, r, ops)) {
         fromOp = kept.ops.size() - 1;
         fromVertex = kept.vertices.size();
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, sc.framebuffer);
-    run(r, fromOp, ops, fromVertex);
+    runIntoScenery(r, fromOp, ops, fromVertex, upsideDown);
     const std::size_t vertices = ops < r.ops.size() ? r.ops[ops].first : r.vertices.size();
     kept.ops.assign(r.ops.begin(), r.ops.begin() + static_cast<std::ptrdiff_t>(ops));
     kept.vertices.resize(vertices);
@@ -478,10 +557,7 @@ bool drawScenery(const Record& r, std::size_t ops) {
               kept.vertices.begin() + static_cast<std::ptrdiff_t>(fromVertex));
     sc.valid = true;
     sc.uploads = g_uploads;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sc.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    copyScenery(upsideDown);
     return true;
 }
 

@@ -1,0 +1,215 @@
+// Presenting in a real window (under Xvfb): a frame equal to the one on screen is
+// left out, every other one is presented, and kept scenery looks as if drawn anew.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cmath>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/draw2d.h"
+#include "platform/font.h"
+#include "platform/gl2d.h"
+#include "platform/image.h"
+#include "platform/window.h"
+#include "../src/sdl/sdl_backend.h"
+#include "test_support.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int W = 320, H = 240;
+
+// A strip of four 16 x 16 cells: soft round blots, white, coverage in alpha, as the
+// game's splatters are.
+Image blots(testsupport::ScratchDir& dir) {
+    const std::string path = dir.file("blots.png");
+    std::vector<testsupport::Rgba> px(64 * 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int cx = x % 16, cell = x / 16;
+            const double dx = cx - 7.5, dy = y - 7.5, r = 3.5 + cell;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            const int a = d < r ? 255 : d < r + 2.5 ? static_cast<int>(255 * (r + 2.5 - d) / 2.5) : 0;
+            px[static_cast<std::size_t>(y) * 64 + x] = {255, 255, 255, static_cast<std::uint8_t>(a)};
+        }
+    EXPECT_TRUE(testsupport::writePng(path, 64, 16, px));
+    Image img = loadAnimImage(path, 16, 16, 0, 4, MASKEDIMAGE | FILTEREDIMAGE);
+    midHandleImage(img);
+    return img;
+}
+
+class Present : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { openWindow(W, H, 0, 60); }
+    void SetUp() override {
+        ASSERT_TRUE(windowOpen());
+        testsupport::freshFrame();
+        flip(0);
+    }
+    // Presents the frame that `draw` makes (after a cls); true when it was presented.
+    static bool present(const std::function<void()>& draw) {
+        const auto before = sdl::presentCount();
+        cls();
+        draw();
+        flip(0);
+        return sdl::presentCount() > before;
+    }
+    testsupport::ScratchDir dir{"platform-present"};
+};
+
+TEST_F(Present, ATwoDimensionalWindowHasNoDepthBufferAndA3DWindowHasOne) {
+    GLint bits = -1;
+    glGetIntegerv(GL_DEPTH_BITS, &bits);
+    EXPECT_EQ(bits, 0);
+    open3DWindow(W, H, 0, 60);
+    glGetIntegerv(GL_DEPTH_BITS, &bits);
+    EXPECT_GT(bits, 0);
+    openWindow(W, H, 0, 60);
+    glGetIntegerv(GL_DEPTH_BITS, &bits);
+    EXPECT_EQ(bits, 0);
+}
+
+TEST_F(Present, AFrameEqualToTheScreenIsLeftOutAndEveryChangeIsPresented) {
+    Image img = blots(dir);
+    Image other = blots(dir); // the same size and place in its atlas, its own texels
+    struct Scene {
+        float x = 100, y = 80;
+        int frame = 1, blend = ALPHABLEND, r = 255, clearR = 0;
+        float alpha = 1;
+        std::string text = "Tipp";
+        const Image* image = nullptr;
+    };
+    const auto drawScene = [](const Scene& s) {
+        return [s] {
+            setBlend(s.blend);
+            setColor(s.r, 255, 255);
+            setAlpha(s.alpha);
+            drawImage(*s.image, s.x, s.y, s.frame);
+            drawText(s.text, 10, 10);
+            drawRect(200, 150, 30, 20);
+            setAlpha(1);
+        };
+    };
+    Scene base;
+    base.image = &img;
+    struct Change {
+        const char* what;
+        std::function<void(Scene&)> apply;
+    } changes[] = {
+        {"a quarter pixel to the right", [](Scene& s) { s.x += 0.25f; }},
+        {"another cell", [](Scene& s) { s.frame = 2; }},
+        {"another blend mode", [](Scene& s) { s.blend = LIGHTBLEND; }},
+        {"another tint", [](Scene& s) { s.r = 254; }},
+        {"another alpha", [](Scene& s) { s.alpha = 0.9f; }},
+        {"another text", [](Scene& s) { s.text = "Tipq"; }},
+        {"another image", [&](Scene& s) { s.image = &other; }},
+    };
+    ASSERT_TRUE(present(drawScene(base)));
+    EXPECT_FALSE(present(drawScene(base))) << "the same frame again";
+    EXPECT_FALSE(present(drawScene(base)));
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        Scene changed = base;
+        c.apply(changed);
+        EXPECT_TRUE(present(drawScene(changed)));
+        EXPECT_TRUE(present(drawScene(base))) << "and back";
+        EXPECT_FALSE(present(drawScene(base)));
+    }
+    setClearColor(10, 0, 0);
+    EXPECT_TRUE(present(drawScene(base))) << "another clear colour";
+    setClearColor(0, 0, 0);
+    EXPECT_TRUE(present(drawScene(base)));
+    sdl::requestRepaint();
+    EXPECT_TRUE(present(drawScene(base))) << "a repaint asked for";
+    EXPECT_FALSE(present(drawScene(base)));
+    // A frame that does not clear first draws over what the back buffer holds.
+    const auto before = sdl::presentCount();
+    drawScene(base)();
+    flip(0);
+    EXPECT_GT(sdl::presentCount(), before) << "no cls";
+    // The same frame presented with default synchronisation keeps the 60 Hz pace.
+    ASSERT_TRUE(present(drawScene(base)));
+    cls();
+    drawScene(base)();
+    flip();
+    const auto skippedBefore = sdl::skippedCount();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 6; ++i) {
+        cls();
+        drawScene(base)();
+        flip();
+    }
+    EXPECT_EQ(sdl::skippedCount() - skippedBefore, 6u);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(80)) << "six slots of 1/60 s";
+}
+
+// Thousands of soft black blots, a few hundred more each frame, under white text: each
+// frame with its blots kept as scenery is pixel for pixel the frame drawn anew, but
+// for the odd pixel that the offscreen buffer rounds one step the other way, and only
+// the new blots are drawn.
+TEST_F(Present, KeptSceneryLooksLikeTheFrameDrawnAnewAndDrawsOnlyWhatIsNew) {
+    Image img = blots(dir);
+    std::vector<ImageInstance> all;
+    for (int i = 0; i < 3600; ++i)
+        all.push_back({static_cast<float>((i * 73) % 340) - 10, static_cast<float>((i * 151) % 260) - 10, i % 4,
+                       static_cast<float>((i * 29) % 360)});
+    constexpr int Frames = 12;
+    const auto frame = [&](int k, bool keep) {
+        setClearColor(255, 255, 255);
+        cls();
+        setBlend(ALPHABLEND);
+        setColor(0, 0, 0);
+        drawText("Kopf", 120, 2);
+        const std::size_t count = static_cast<std::size_t>(k + 1) * all.size() / Frames;
+        drawImageBatch(img, std::span(all.data(), count));
+        if (keep) keepScenery();
+        setColor(255, 255, 255);
+        setRotation(-30);
+        drawText("Gelb", 40, 120);
+        setRotation(0);
+        drawRect(static_cast<float>(k), 200, 20, 20); // changes every frame
+        return grabPixmap(0, 0, W, H);
+    };
+    std::vector<Pixmap> kept;
+    std::vector<std::uint64_t> drawn;
+    for (int k = 0; k < Frames; ++k) {
+        const auto before = sdl::verticesDrawn();
+        kept.push_back(frame(k, true));
+        drawn.push_back(sdl::verticesDrawn() - before);
+        flip(0);
+    }
+    for (int k = 0; k < Frames; ++k) {
+        SCOPED_TRACE(k);
+        const Pixmap fresh = frame(k, false);
+        flip(0);
+        int differ = 0, dark = 0, largest = 0;
+        for (std::size_t i = 0; i + 3 < fresh->rgba.size(); i += 4) {
+            bool other = false;
+            for (std::size_t c = 0; c < 3; ++c) {
+                const int step = std::abs(fresh->rgba[i + c] - kept[k]->rgba[i + c]);
+                largest = std::max(largest, step);
+                other = other || step != 0;
+            }
+            differ += other;
+            dark += fresh->rgba[i] < 128;
+        }
+        EXPECT_GT(dark, 2000) << "the blots show";
+        EXPECT_LE(largest, 1) << "steps in a colour channel";
+        EXPECT_LE(differ, W * H / 1000) << "pixels rounded the other way";
+        // A frame adds 300 blots (1 200 vertices); the texts and the square are a few dozen.
+        if (k > 0) {
+            EXPECT_LT(drawn[k], 1500u) << "vertices drawn with the scenery kept";
+        }
+    }
+    setClearColor(0, 0, 0);
+    setColor(255, 255, 255);
+}
+
+} // namespace
