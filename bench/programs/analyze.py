@@ -11,7 +11,7 @@ NOMINAL = 1e9 / 60
 
 
 def read(path):
-    d = {"frames": [], "oversleeps": []}
+    d = {"frames": [], "oversleeps": [], "wakes": []}
     with open(path) as f:
         for line in f:
             parts = line.split()
@@ -22,7 +22,9 @@ def read(path):
                 d["frames"].append(tuple(int(p) for p in parts))
             elif parts[0] == "o":
                 d["oversleeps"].append(int(parts[1]))
-            elif parts[0] in ("frames", "oversleeps"):
+            elif parts[0] == "w":
+                d["wakes"].append((int(parts[1]), int(parts[2])))
+            elif parts[0] in ("frames", "oversleeps", "wakes"):
                 pass
             else:
                 d[parts[0]] = [int(p) for p in parts[1:]]
@@ -77,6 +79,25 @@ def figures(d, window_s):
                 amid = statistics.median(asked)
                 out["p99_ask_ms"] = percentile([a - amid for a in asked], 99) / 1e6
             out["cpu_pct"] = 100.0 * (win[-1][1] - win[0][1]) / wall
+    # The loop, from the main thread's timed sleeps: a program may leave out frames
+    # equal to the screen and present seldom, but its loop wakes once a tick. Wakes
+    # within 4 ms of each other (a flip's sleep, then the timer's) are one pass.
+    wakes = d["wakes"]
+    if len(wakes) > 10:
+        last = wakes[-1][0]
+        win = [w for w in wakes if w[0] >= last - window_s * 1e9]
+        passes = [win[0]] if win else []
+        for w in win[1:]:
+            if w[0] - passes[-1][0] > 4e6:
+                passes.append(w)
+        if len(passes) > 10:
+            n = len(passes) - 1
+            wall = passes[-1][0] - passes[0][0]
+            out["loop_period_ms"] = wall / n / 1e6
+            out["loop_err_pct"] = 100.0 * (wall / n - NOMINAL) / NOMINAL
+            out["cpu_pct"] = 100.0 * (passes[-1][1] - passes[0][1]) / wall
+            shown = [f for f in frames if passes[0][0] <= f[0] <= passes[-1][0]]
+            out["shown_per_s"] = len(shown) / (wall / 1e9)
     if d["oversleeps"]:
         out["p99_oversleep_ms"] = percentile(d["oversleeps"], 99) / 1e6
     return out
@@ -91,8 +112,8 @@ def main():
         runs.setdefault(name, []).append(figures(read(path), window_s))
     med = {}
     keys = ["first_frame_ms", "wait_start_ms", "wait_cpu_pct", "period_ms", "period_err_pct",
-            "p99_late_ms", "p99_sched_ms", "p99_ask_ms", "max_late_ms", "p99_swap_ms", "p99_oversleep_ms", "cpu_pct",
-            "frames"]
+            "p99_late_ms", "p99_sched_ms", "p99_ask_ms", "max_late_ms", "p99_swap_ms", "p99_oversleep_ms",
+            "loop_period_ms", "loop_err_pct", "shown_per_s", "cpu_pct", "frames"]
     print("%-18s %4s " % ("program", "runs") + " ".join("%9s" % k.replace("_ms", "").replace("_pct", "%")[:9]
                                                        for k in keys))
     for name, rs in runs.items():

@@ -28,6 +28,11 @@ typedef struct {
 } Frame;
 
 static Frame *frames;
+/* Each timed sleep of the main thread to a set time: when it woke, the CPU time then.
+ * A program that leaves out frames equal to the screen presents seldom; its loop
+ * still wakes once a tick. */
+static Stamp *wakes;
+static size_t wakeCount;
 /* How late the main thread woke from each timed sleep to a set time. */
 static int64_t *oversleeps;
 static size_t oversleepCount;
@@ -99,6 +104,8 @@ static void writeOut(void) {
     for (size_t i = 0; i < frameCount; ++i)
         fprintf(f, "%lld %lld %lld\n", (long long)frames[i].wall, (long long)frames[i].cpu,
                 (long long)frames[i].asked);
+    fprintf(f, "wakes %zu\n", wakeCount);
+    for (size_t i = 0; i < wakeCount; ++i) fprintf(f, "w %lld %lld\n", (long long)wakes[i].wall, (long long)wakes[i].cpu);
     fprintf(f, "oversleeps %zu\n", oversleepCount);
     for (size_t i = 0; i < oversleepCount; ++i) fprintf(f, "o %lld\n", (long long)oversleeps[i]);
     fclose(f);
@@ -119,6 +126,7 @@ __attribute__((constructor)) static void probeStart(void) {
     mainThread = getpid();
     frames = calloc(MAX_FRAMES, sizeof(Frame));
     oversleeps = calloc(MAX_FRAMES, sizeof(int64_t));
+    wakes = calloc(MAX_FRAMES, sizeof(Stamp));
     atexit(writeOut);
 }
 
@@ -160,8 +168,10 @@ int clock_nanosleep(clockid_t clock, int flags, const struct timespec *request, 
     ++sleepCount;
     const int rc = real(clock, flags, request, remain);
     if (rc == 0 && clock == CLOCK_MONOTONIC && (flags & TIMER_ABSTIME) && oversleeps &&
-        oversleepCount < MAX_FRAMES)
-        oversleeps[oversleepCount++] =
-            nsOf(CLOCK_MONOTONIC) - ((int64_t)request->tv_sec * 1000000000 + request->tv_nsec);
+        oversleepCount < MAX_FRAMES) {
+        const Stamp w = now();
+        oversleeps[oversleepCount++] = w.wall - ((int64_t)request->tv_sec * 1000000000 + request->tv_nsec);
+        if (wakes && wakeCount < MAX_FRAMES) wakes[wakeCount++] = w;
+    }
     return rc;
 }

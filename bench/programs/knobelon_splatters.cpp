@@ -2,6 +2,9 @@
 // from 2 000 left presses, one per frame, through the game's own frame pass, as
 // a player would throw them. The frame timer is swapped for a fast one so each
 // iteration is one whole frame (drawing and present) without the 60 Hz wait.
+// A frame equal to the one on screen is left out by the platform, so in the timed
+// frames the mouse moves a pixel each frame (the cursor is part of the frame), or,
+// with moving 0, stands still.
 // Runs from a copy of knobelon's folder (it reads Data/gfx/ and writes FORTSCHRITT).
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -24,6 +27,14 @@ void Press(int x, int y) {
     e.button.clicks = 1;
     e.button.x = x;
     e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void Move(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
     SDL_PushEvent(&e);
 }
 
@@ -56,13 +67,19 @@ void Level1Frame(benchmark::State& state) {
         state.SkipWithError("level 1 did not make six splatters per press");
         return;
     }
-    for (auto _ : state) game->FramePass();
+    const bool moving = state.range(2) != 0;
+    int step = 0;
+    for (auto _ : state) {
+        if (moving) Move(600 + (++step & 1), 120);
+        game->FramePass();
+    }
 }
 BENCHMARK(Level1Frame)
-    ->ArgNames({"splatters", "spread"})
-    ->Args({0, 1})
-    ->Args({6 * Presses, 1})
-    ->Args({6 * Presses, 0})
+    ->ArgNames({"splatters", "spread", "moving"})
+    ->Args({0, 1, 1})
+    ->Args({6 * Presses, 1, 1})
+    ->Args({6 * Presses, 0, 1})
+    ->Args({6 * Presses, 1, 0})
    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 } // namespace
