@@ -1,6 +1,7 @@
 // Level 3: the tile row, the OK button and the read-me file.
 #include <algorithm>
 
+#include "riddle/controls.h"
 #include "riddle/levels.h"
 #include "riddle/readme.h"
 #include "riddle/tests/solve.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "riddle/letter_wheels.h"
+#include "riddle/controls.h"
 #include "riddle/tests/wheels.h"
 
 namespace riddle::test {

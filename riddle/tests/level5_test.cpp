@@ -1,6 +1,7 @@
 // Level 5: pictures, degree scales and two tile rows read as one answer.
 #include <algorithm>
 
+#include "riddle/controls.h"
 #include "riddle/levels.h"
 #include "riddle/tests/solve.h"
 

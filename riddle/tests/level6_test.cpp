@@ -1,5 +1,5 @@
 // Level 6: the note, the wheels and the two near misses.
-#include "riddle/letter_wheels.h"
+#include "riddle/controls.h"
 #include "riddle/tests/wheels.h"
 
 namespace riddle::test {

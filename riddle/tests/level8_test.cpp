@@ -1,5 +1,5 @@
 // Level 8: the clues, four wheels and the way to the end screen.
-#include "riddle/letter_wheels.h"
+#include "riddle/controls.h"
 #include "riddle/tests/wheels.h"
 
 namespace riddle::test {
