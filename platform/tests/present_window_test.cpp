@@ -150,6 +150,43 @@ TEST_F(Present, AFrameEqualToTheScreenIsLeftOutAndEveryChangeIsPresented) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(80)) << "six slots of 1/60 s";
 }
 
+// A bar that grows by a fraction of a pixel a frame sets new pixels only now and then:
+// only those frames are presented, and what the screen shows is the bar of the frame.
+TEST_F(Present, ABarGrowingByFractionsIsPresentedWhenItCoversAnotherPixel) {
+    struct Case {
+        float from, to;
+        bool presented;
+    } cases[] = {
+        {100.6f, 100.9f, false}, {100.9f, 101.4f, false}, {101.4f, 101.6f, true},  {101.6f, 101.6f, false},
+        {101.6f, 102.7f, true},  {102.7f, 103.48f, false}, {102.5f, 102.505f, true}, {2.2f, 2.3f, false},
+    };
+    // Within 1/64 pixel of a pixel centre the frame is presented to be safe (102.5 on).
+    setClearColor(255, 255, 255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        const auto bar = [](float width) {
+            return [width] {
+                setColor(0, 0, 0);
+                drawRect(0, 0, width, 3);
+                drawRect(10.25f, 20.5f, 5, 5); // still, with an edge on pixel centres
+            };
+        };
+        sdl::requestRepaint();
+        ASSERT_TRUE(present(bar(c.from)));
+        EXPECT_EQ(present(bar(c.to)), c.presented);
+        // The pixel row of the bar as the screen shows it: one frame again, read back.
+        cls();
+        bar(c.to)();
+        const Pixmap row = grabPixmap(0, 1, W, 1);
+        flip(0);
+        int dark = 0;
+        for (int x = 0; x < W; ++x) dark += row->rgba[static_cast<std::size_t>(x) * 4] < 128;
+        EXPECT_EQ(dark, static_cast<int>(std::ceil(c.to - 0.5f)));
+    }
+    setClearColor(0, 0, 0);
+    setColor(255, 255, 255);
+}
+
 // Thousands of soft black blots, a few hundred more each frame, under white text: each
 // frame with its blots kept as scenery is pixel for pixel the frame drawn anew, but
 // for the odd pixel that the offscreen buffer rounds one step the other way, and only

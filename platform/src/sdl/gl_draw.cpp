@@ -2,6 +2,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "../internal.h"
@@ -75,10 +76,6 @@ struct Record {
 };
 bool sameVertices(const Vertex* a, const Vertex* b, std::size_t count) {
     return count == 0 || std::memcmp(a, b, count * sizeof(Vertex)) == 0;
-}
-bool operator==(const Record& a, const Record& b) {
-    return a.ops == b.ops && a.vertices.size() == b.vertices.size() &&
-           sameVertices(a.vertices.data(), b.vertices.data(), a.vertices.size());
 }
 
 struct Frame {
@@ -247,6 +244,50 @@ GLuint whiteTexture() {
         g_cache.texture = -1;
     }
     return g_white;
+}
+
+// Two edges of an upright rectangle set the same pixels: the same pixel centres lie
+// inside. Within 1/64 pixel of a centre the rasteriser's own rounding decides, so
+// there only the same value counts.
+bool sameEdge(float a, float b) {
+    if (a == b) return true;
+    const double da = static_cast<double>(a) - 0.5, db = static_cast<double>(b) - 0.5;
+    const double fa = da - std::floor(da), fb = db - std::floor(db);
+    constexpr double margin = 1.0 / 64;
+    if (fa < margin || fa > 1 - margin || fb < margin || fb > 1 - margin) return false;
+    return std::ceil(da) == std::ceil(db);
+}
+
+// An upright rectangle of one colour through the white texel (drawRect).
+bool plainRectangle(const Vertex* q) {
+    if (q[0].y != q[1].y || q[2].y != q[3].y || q[0].x != q[3].x || q[1].x != q[2].x) return false;
+    for (int i = 1; i < 4; ++i)
+        if (std::memcmp(q[i].rgba, q[0].rgba, 4) != 0 || q[i].u != q[0].u || q[i].v != q[0].v) return false;
+    return true;
+}
+
+// Whether two frames set the same pixels: the same ops and vertices, except that
+// plain rectangles only need to cover the same pixels (a bar that grows by a fraction
+// of a pixel a frame changes its picture only now and then).
+bool sameFrame(const Record& a, const Record& b) {
+    if (!(a.ops == b.ops) || a.vertices.size() != b.vertices.size()) return false;
+    if (sameVertices(a.vertices.data(), b.vertices.data(), a.vertices.size())) return true;
+    for (std::size_t i = 0; i < a.ops.size(); ++i) {
+        const std::size_t first = a.ops[i].first, end = a.end(i);
+        if (sameVertices(a.vertices.data() + first, b.vertices.data() + first, end - first)) continue;
+        const Op& op = a.ops[i];
+        if (op.kind != Op::Draw || op.primitive != GL_QUADS || op.texture != g_white) return false;
+        for (std::size_t k = first; k + 3 < end; k += 4) {
+            const Vertex* p = a.vertices.data() + k;
+            const Vertex* q = b.vertices.data() + k;
+            if (sameVertices(p, q, 4)) continue;
+            if (!plainRectangle(p) || !plainRectangle(q) || std::memcmp(p[0].rgba, q[0].rgba, 4) != 0 ||
+                p[0].u != q[0].u || p[0].v != q[0].v || !sameEdge(p[0].x, q[0].x) || !sameEdge(p[1].x, q[1].x) ||
+                !sameEdge(p[0].y, q[0].y) || !sameEdge(p[2].y, q[2].y))
+                return false;
+        }
+    }
+    return true;
 }
 
 GLuint fontTexture(FontData& font) {
@@ -593,7 +634,7 @@ bool finishFrame() {
     Frame& f = g_frame;
     // Only a frame that clears first and draws nothing but 2D is made by its record alone.
     const bool whole = f.record.startsWithClear() && !f.foreign;
-    if (whole && g_shownValid && !g_repaint && g_uploads == g_shownUploads && f.record == g_shown) {
+    if (whole && g_shownValid && !g_repaint && g_uploads == g_shownUploads && sameFrame(f.record, g_shown)) {
         ++g_skipped;
         resetFrame();
         return false;
