@@ -81,7 +81,8 @@ def figures(d, window_s):
             out["cpu_pct"] = 100.0 * (win[-1][1] - win[0][1]) / wall
     # The loop, from the main thread's timed sleeps: a program may leave out frames
     # equal to the screen and present seldom, but its loop wakes once a tick. Wakes
-    # within 4 ms of each other (a flip's sleep, then the timer's) are one pass.
+    # within 4 ms of each other are one pass. (fangolino sleeps twice a pass, in its
+    # flip and on its timer, at unrelated times: its pace is that of its presents.)
     wakes = d["wakes"]
     if len(wakes) > 10:
         last = wakes[-1][0]
@@ -98,6 +99,11 @@ def figures(d, window_s):
             out["cpu_pct"] = 100.0 * (passes[-1][1] - passes[0][1]) / wall
             shown = [f for f in frames if passes[0][0] <= f[0] <= passes[-1][0]]
             out["shown_per_s"] = len(shown) / (wall / 1e9)
+    # The pace: of the presents where nearly every pass presents, else of the loop.
+    if out.get("shown_per_s", 0) >= 50 and "period_ms" in out:
+        out["pace_ms"], out["pace_err_pct"] = out["period_ms"], out["period_err_pct"]
+    elif "loop_period_ms" in out:
+        out["pace_ms"], out["pace_err_pct"] = out["loop_period_ms"], out["loop_err_pct"]
     if d["oversleeps"]:
         out["p99_oversleep_ms"] = percentile(d["oversleeps"], 99) / 1e6
     return out
@@ -110,12 +116,20 @@ def main():
     for path in sorted(glob.glob(os.path.join(folder, "*.probe"))):
         name = os.path.basename(path).rsplit(".", 2)[0]
         runs.setdefault(name, []).append(figures(read(path), window_s))
+    load = {}
+    load_path = os.path.join(folder, "load.txt")
+    if os.path.exists(load_path):
+        with open(load_path) as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 3:
+                    load.setdefault(parts[0], []).append(float(parts[2]))
     med = {}
     keys = ["first_frame_ms", "wait_start_ms", "wait_cpu_pct", "period_ms", "period_err_pct",
             "p99_late_ms", "p99_sched_ms", "p99_ask_ms", "max_late_ms", "p99_swap_ms", "p99_oversleep_ms",
-            "loop_period_ms", "loop_err_pct", "shown_per_s", "cpu_pct", "frames"]
-    print("%-18s %4s " % ("program", "runs") + " ".join("%9s" % k.replace("_ms", "").replace("_pct", "%")[:9]
-                                                       for k in keys))
+            "loop_period_ms", "loop_err_pct", "shown_per_s", "pace_ms", "pace_err_pct", "cpu_pct", "frames"]
+    print("%-22s %4s %5s " % ("program", "runs", "load") +
+          " ".join("%9s" % k.replace("_ms", "").replace("_pct", "%")[:9] for k in keys))
     for name, rs in runs.items():
         med[name] = {}
         row = []
@@ -124,14 +138,15 @@ def main():
             m = statistics.median(vals) if vals else None
             med[name][k] = m
             row.append("%9s" % ("-" if m is None else "%.3f" % m))
-        print("%-18s %4d " % (name, len(rs)) + " ".join(row))
+        ld = load.get(name)
+        print("%-22s %4d %5s " % (name, len(rs), "%.1f" % statistics.median(ld) if ld else "-") + " ".join(row))
 
     def base_of(name):
         return "empty_1000x700" if name.startswith("fangolino") else "empty_720x340"
 
     print()
     print("ratios to the empty window of the same size (medians)")
-    print("%-22s %14s %14s %14s" % ("program", "cpu", "first_frame", "wait_start"))
+    print("%-22s %5s %14s %14s %14s" % ("program", "load", "cpu", "first_frame", "wait_start"))
     for name in med:
         if name.startswith("empty"):
             continue
@@ -141,7 +156,8 @@ def main():
             v, bv = med[name].get(k), b.get(bk)
             return "%14.2f" % (v / bv) if v is not None and bv else "%14s" % "-"
 
-        print("%-22s %s %s %s" % (name, ratio("cpu_pct", "cpu_pct"), ratio("first_frame_ms", "first_frame_ms"),
+        ld = load.get(name)
+        print("%-22s %5s %s %s %s" % (name, "%.1f" % statistics.median(ld) if ld else "-", ratio("cpu_pct", "cpu_pct"), ratio("first_frame_ms", "first_frame_ms"),
                                   ratio("wait_start_ms", "first_frame_ms")))
 
 

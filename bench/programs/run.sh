@@ -38,6 +38,8 @@ measure() {
     local name=$1 secs=$2 hook=$3
     shift 4
     local file=$out/$name.$run.probe
+    # The machine is shared: its load beside every measurement.
+    echo "$name $run $(cut -d' ' -f1 /proc/loadavg)" >>"$out/load.txt"
     FRAME_PROBE_OUT=$file LD_PRELOAD=$probe "$bin/bench_launch" "$@" >"$work/$name.$run.log" 2>&1 &
     local pid=$!
     [ -n "$hook" ] && $hook "$pid"
@@ -71,6 +73,10 @@ for run in $(seq 1 "$runs"); do
     measure empty_1000x700 "$(echo "$warm + $window" | bc)" "" -- "$bin/bench_empty_window" 1000 700
     rm -f "$work/knobelon/FORTSCHRITT"
     measure knobelon_intro "$(echo "$warm + $window" | bc)" "" -- "$work/knobelon/knobelon"
+    # The same start without Mesa's shader cache, to see what the warm cache saves.
+    rm -f "$work/knobelon/FORTSCHRITT"
+    measure knobelon_intro_nocache "$(echo "$warm + $window" | bc)" "" -- \
+        env MESA_SHADER_CACHE_DISABLE=true "$work/knobelon/knobelon"
     for level in 1 2 3 4 5 6 7 8; do
         progress "$level" 1
         measure "knobelon_level$level" "$(echo "$warm + $window" | bc)" "" -- "$work/knobelon/knobelon"
