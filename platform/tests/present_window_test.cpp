@@ -214,6 +214,11 @@ TEST_F(Present, KeptSceneryLooksLikeTheFrameDrawnAnewAndDrawsOnlyWhatIsNew) {
         drawRect(static_cast<float>(k), 200, 20, 20); // changes every frame
         return grabPixmap(0, 0, W, H);
     };
+    // The first frames make the glyphs and find how the scenery buffer is drawn.
+    for (int warm = 0; warm < 2; ++warm) {
+        frame(0, true);
+        flip(0);
+    }
     std::vector<Pixmap> kept;
     std::vector<std::uint64_t> drawn;
     for (int k = 0; k < Frames; ++k) {
