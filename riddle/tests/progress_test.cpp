@@ -185,7 +185,7 @@ TEST_F(ProgressTest, FolderNamedLikeTheFileIsTreatedAsAbsentAndLeftAlone) {
     fs::create_directory("FORTSCHRITT");
     const std::string startErr = Stderr([&] { Start(1000); });
     EXPECT_EQ(Lines(startErr), 1u) << startErr;
-    EXPECT_NE(startErr.find("FORTSCHRITT"), std::string::npos);
+    EXPECT_EQ(startErr, "FORTSCHRITT: cannot be read (Is a directory); starting without saved progress\n");
     EXPECT_EQ(game->GameState, 0);
     EXPECT_EQ(game->TipStart, 1000);
     Step(650, 120, 0, 1000);
