@@ -245,6 +245,7 @@ struct FixedScenery {
     // The frame before, to see what stands still.
     ViewLook lastView;
     std::vector<Look> lastLooks;
+    std::size_t lastStill = 0; // how much of the head stood still in the frame before
 };
 FixedScenery g_fixed;
 bool g_fixedEnabled = true;
@@ -374,29 +375,35 @@ bool renderWithFixedScenery(const EntityData& camera, std::vector<DrawItem>& dra
                              f.height == p.height;
     const bool kept = sameBuffers && f.valid && view == f.view && f.looks.size() <= looks.size() &&
                       std::equal(f.looks.begin(), f.looks.end(), looks.begin());
-    if (!kept) {
-        f.valid = false;
-        // The opaque head of the list that stood still since the frame before.
-        std::size_t still = 0;
-        if (view == f.lastView)
-            while (still < looks.size() && still < f.lastLooks.size() && !looks[still].blended &&
-                   looks[still] == f.lastLooks[still])
-                ++still;
-        f.lastView = view;
-        f.lastLooks = looks;
-        if (still == 0 || (!sameBuffers && !makeFixedBuffers(p.width, p.height))) return false;
-        if (f.orientationContext != platform::glContext() && !chooseOrientation(camera, p, drawn, still)) {
-            f.broken = true;
-            dropFixedBuffers();
-            return false;
+    // The opaque head of the list that stood still since the frame before, and the
+    // part of it that stood still in the frame before as well: only what stays put
+    // for two frames is drawn once (not the start screen's first frame, say).
+    std::size_t still = 0;
+    if (view == f.lastView)
+        while (still < looks.size() && still < f.lastLooks.size() && !looks[still].blended &&
+               looks[still] == f.lastLooks[still])
+            ++still;
+    const std::size_t settled = std::min(still, f.lastStill);
+    f.lastStill = still;
+    f.lastView = view;
+    f.lastLooks = looks;
+    if (!kept) f.valid = false;
+    // Made anew when it no longer fits or when more has settled since.
+    if (!kept || settled > f.looks.size()) {
+        if (settled == 0) {
+            if (!kept) return false;
+        } else {
+            if (!sameBuffers && !makeFixedBuffers(p.width, p.height)) return false;
+            if (f.orientationContext != platform::glContext() && !chooseOrientation(camera, p, drawn, settled)) {
+                f.broken = true;
+                dropFixedBuffers();
+                return false;
+            }
+            drawFixedScenery(camera, p, drawn, settled, f.upsideDown);
+            f.view = view;
+            f.looks.assign(looks.begin(), looks.begin() + static_cast<std::ptrdiff_t>(settled));
+            f.valid = true;
         }
-        drawFixedScenery(camera, p, drawn, still, f.upsideDown);
-        f.view = view;
-        f.looks.assign(looks.begin(), looks.begin() + static_cast<std::ptrdiff_t>(still));
-        f.valid = true;
-    } else {
-        f.lastView = view;
-        f.lastLooks = std::move(looks);
     }
     if (!copyFixedScenery(p, f.upsideDown)) {
         f.broken = true;
@@ -483,6 +490,7 @@ void keepFixedScenery(bool on) {
     g_fixedEnabled = on;
     g_fixed.valid = false;
     g_fixed.lastLooks.clear();
+    g_fixed.lastStill = 0;
 }
 int framesOverFixedScenery() { return g_fixedFrames; }
 } // namespace detail

@@ -365,9 +365,9 @@ TEST_F(RenderTest, AStillRoomIsCopiedAndEveryFrameEqualsOneDrawnAnew) {
     std::vector<std::vector<unsigned char>> kept;
     for (int i = 0; i < Frames; ++i) kept.push_back(frame(i));
     const int copied = detail::framesOverFixedScenery() - copiedBefore;
-    // Frame 0 has no frame before it; frames 6 and 9 change the room, and each change is
-    // seen still only one frame later.
-    EXPECT_GE(copied, Frames - 5) << "frames drawn over the kept room";
+    // The room must stand still for two frames (0 and 1) first; after each change the
+    // floor alone is kept until the walls have stood still again.
+    EXPECT_GE(copied, Frames - 2) << "frames drawn over the kept room";
 
     // The same frames drawn anew.
     scaleTexture(bricks, 0.2f, 0.2f);
