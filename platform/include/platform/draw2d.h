@@ -24,6 +24,7 @@ void getScale(float& x, float& y);
 void setRotation(float degrees);
 float getRotation();
 void setClearColor(int r, int g, int b);
+// Clears what the window has: its colour, and the depth of a 3D window.
 void cls();
 // Tells that what this frame has drawn since its cls is scenery that later frames
 // draw again first, perhaps with more added at its end. The platform may keep it as

@@ -11,7 +11,8 @@ int windowWidth();
 int windowHeight();
 
 // sync -1: default synchronisation (keeps the window's own schedule at its rate);
-// sync 0: present at once.
+// sync 0: present at once. A frame that draws what the screen already shows (only
+// 2D, from its cls on) costs no GL work and is not presented again; the wait stays.
 void flip(int sync = -1);
 
 } // namespace platform
