@@ -76,7 +76,7 @@ for run in $(seq 1 "$runs"); do
     # The same start without Mesa's shader cache, to see what the warm cache saves.
     rm -f "$work/knobelon/FORTSCHRITT"
     measure knobelon_intro_nocache "$(echo "$warm + $window" | bc)" "" -- \
-        env MESA_SHADER_CACHE_DISABLE=true "$work/knobelon/knobelon"
+        /usr/bin/env MESA_SHADER_CACHE_DISABLE=true "$work/knobelon/knobelon"
     for level in 1 2 3 4 5 6 7 8; do
         progress "$level" 1
         measure "knobelon_level$level" "$(echo "$warm + $window" | bc)" "" -- "$work/knobelon/knobelon"
