@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # knobelon's message box on an X server without core fonts, where no system box
 # can be shown: drawn inside the game window, the frame standing still behind
-# it, closed by Return and by SIGTERM, nothing clicked behind it reaching the
-# game, and a hint taken in it counted once and saved.
+# it, closed by Return, by a click on its OK and by SIGTERM, nothing clicked
+# behind it reaching the game, and a hint taken in it counted once and saved.
 set -euo pipefail
 if [[ -z "${KNOBELON_BOX_SERVER:-}" ]]; then
   export KNOBELON_BOX_SERVER=1
@@ -39,8 +39,7 @@ click 396 305
 click 467 272
 wait_box "OK on 3 9" >/dev/null || exit 1
 click 467 272
-xdotool key --window "$wid" Return
-box_gone "Return did not close the box of OK on 3 9"
+close_box "OK on 3 9"
 sleep 1
 no_box || fail "the click behind the box opened a second box"
 stop
