@@ -12,8 +12,11 @@ windows() {
   xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "Knobelon Volume 2": .* \([0-9]*x[0-9]*+[0-9]*+[0-9]*\) .*/\1 \2/p'
 }
 
+# What the program is started through, e.g. another user's ids; nothing by default.
+runner=()
+
 start() {
-  ./"$(basename "$program")" >"$work/stdout" 2>"$work/stderr" &
+  "${runner[@]}" ./"$(basename "$program")" >"$work/stdout" 2>"$work/stderr" &
   pid=$!
   wid=
   for _ in $(seq 300); do
@@ -91,6 +94,9 @@ close_box() {
   xdotool mousemove --window "$wid" $((bx + bw / 2)) $((by + bh / 2)) click 1
   box_gone "$1: the message box did not close on its OK button"
 }
+
+# No file of a save's lying beside the progress file.
+no_temp_files() { ! compgen -G "FORTSCHRITT.tmp*" >/dev/null; }
 
 # A progress file at a level: hint wait 0 ms elapsed, no hints, wait running, screen 1.
 progress_at() {
