@@ -5,17 +5,19 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/app.h"
 #include "platform/draw2d.h"
 #include "platform/font.h"
 #include "platform/gl2d.h"
 #include "platform/image.h"
+#include "platform/system.h"
 #include "platform/window.h"
 #include "../src/sdl/sdl_backend.h"
 #include "test_support.h"
@@ -47,7 +49,10 @@ Image blots(testsupport::ScratchDir& dir) {
 
 class Present : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { openWindow(W, H, 0, 60); }
+    static void SetUpTestSuite() {
+        setAppTitle("Bildtest");
+        openWindow(W, H, 0, 60);
+    }
     void SetUp() override {
         ASSERT_TRUE(windowOpen());
         testsupport::freshFrame();
@@ -148,6 +153,45 @@ TEST_F(Present, AFrameEqualToTheScreenIsLeftOutAndEveryChangeIsPresented) {
     }
     EXPECT_EQ(sdl::skippedCount() - skippedBefore, 6u);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(80)) << "six slots of 1/60 s";
+}
+
+// A message box presents frames of its own over the screen: once it is closed the
+// game's next frame is presented even when it equals the one before the box, and
+// the screen shows that frame, not the box.
+TEST_F(Present, AfterAMessageBoxTheFrameIsPresentedAgain) {
+    if (std::system("command -v xdotool >/dev/null && command -v import >/dev/null") != 0)
+        GTEST_SKIP() << "xdotool or ImageMagick missing";
+    const std::string shotPath = dir.file("after-box.png");
+    const auto scene = [] {
+        setColor(0, 0, 200);
+        drawRect(10, 10, 300, 220);
+    };
+    ASSERT_TRUE(present(scene));
+    ASSERT_FALSE(present(scene));
+    const std::string closer =
+        "(w=$(xdotool search --name '^Bildtest$' | head -1); sleep 0.6; xdotool key --window $w Return) &";
+    ASSERT_EQ(std::system(closer.c_str()), 0);
+    const auto before = sdl::presentCount();
+    cls();
+    scene();
+    notify("Ein Kasten");
+    flip(0);
+    EXPECT_GT(sdl::presentCount(), before) << "the frame drawn around the box";
+    EXPECT_TRUE(present(scene)) << "the same frame once more after the box";
+    EXPECT_FALSE(present(scene));
+    const std::string shot = "import -window $(xdotool search --name '^Bildtest$' | head -1) " + shotPath;
+    ASSERT_EQ(std::system(shot.c_str()), 0);
+    const Pixmap shown = loadPixmap(shotPath);
+    ASSERT_TRUE(shown && shown->width == W && shown->height == H);
+    int caption = 0, blue = 0;
+    for (std::size_t i = 0; i + 3 < shown->rgba.size(); i += 4) {
+        const std::uint8_t* p = shown->rgba.data() + i;
+        caption += p[0] == 43 && p[1] == 87 && p[2] == 154;
+        blue += p[0] < 20 && p[1] < 20 && p[2] > 180;
+    }
+    EXPECT_EQ(caption, 0) << "the box is still on the screen";
+    EXPECT_EQ(blue, 300 * 220);
+    setColor(255, 255, 255);
 }
 
 // A bar that grows by a fraction of a pixel a frame sets new pixels only now and then:
