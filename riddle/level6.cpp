@@ -1,6 +1,6 @@
 // Level 6: the music that never plays, answered on seven wheels.
+#include "riddle/controls.h"
 #include "riddle/game.h"
-#include "riddle/letter_wheels.h"
 #include "riddle/levels.h"
 
 namespace riddle {
