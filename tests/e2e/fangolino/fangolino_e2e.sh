@@ -126,17 +126,17 @@ feedback)
   # The hand is drawn centred 12 pixels left of the click and rises or sinks
   # from there; before the click the box lies inside the ball.
   box="$((bx - 30)) $((by - 25)) 36 50"
-  before=$(count before $box nonball)
+  before=$(count before $box offball)
   click_at "$bx" "$by"
   seen=0
   for _ in $(seq 1 3); do
     sleep 0.1
     shot after
-    after=$(count after $box nonball)
+    after=$(count after $box offball)
     if (( after > before + 100 )); then seen=1; break; fi
   done
-  (( seen )) || fail "no feedback at ($bx, $by): $before pixels not ball-grey before, $after after"
-  echo "feedback at ($bx, $by): $before pixels not ball-grey before the click, $after after"
+  (( seen )) || fail "no feedback at ($bx, $by): $before pixels off the ball before, $after after"
+  echo "feedback at ($bx, $by): $before pixels off the ball before the click, $after after"
   key Escape; wait_exit
   ;;
 escape)

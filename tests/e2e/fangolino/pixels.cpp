@@ -49,9 +49,10 @@ bool isClass(const unsigned char* c, const std::string& cls) {
     const bool ball = std::max({r, g, b}) - std::min({r, g, b}) <= 6 && std::max({r, g, b}) >= 100 &&
                       std::max({r, g, b}) <= 225;
     if (cls == "ball") return ball;
-    if (cls == "nonball") return !ball;
     // Anywhere on such a ball: its dark letter ground, its stars and its highlight too.
-    if (cls == "onball") return std::max({r, g, b}) - std::min({r, g, b}) <= 8 && std::max({r, g, b}) >= 16;
+    const bool onBall = std::max({r, g, b}) - std::min({r, g, b}) <= 8 && std::max({r, g, b}) >= 16;
+    if (cls == "onball") return onBall;
+    if (cls == "offball") return !onBall;
     if (cls == "skin") return r > 190 && g > 140 && g < 215 && b > 100 && b < 185 && r - b > 45;
     if (cls == "red") return r > g + 40 && r > b + 40;
     if (cls == "nonblack") return r + g + b > 30;
