@@ -93,12 +93,19 @@ int main(int argc, char** argv) {
     if (mode == "findball") {
         // The point deepest inside a ball: the centre of the largest square all on
         // balls, the one nearest to the picture's centre among equals.
+        // Counts of ball pixels above and left of each point, so a square is summed
+        // in four look-ups (the balls cover much of the window; the sanitizer build is slow).
+        const int w1 = p.width + 1;
+        std::vector<long> below(static_cast<size_t>(w1) * (p.height + 1), 0);
+        auto sum = [&](int x, int y) -> long& { return below[static_cast<size_t>(y) * w1 + x]; };
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                sum(x + 1, y + 1) = isClass(p.at(x, y), "onball") + sum(x, y + 1) + sum(x + 1, y) - sum(x, y);
         auto solid = [&](int x, int y, int k) {
             if (x - k < 0 || y - k < 0 || x + k >= p.width || y + k >= p.height) return false;
-            for (int dy = -k; dy <= k; ++dy)
-                for (int dx = -k; dx <= k; ++dx)
-                    if (!isClass(p.at(x + dx, y + dy), "onball")) return false;
-            return true;
+            const long side = 2 * k + 1;
+            return sum(x + k + 1, y + k + 1) - sum(x - k, y + k + 1) - sum(x + k + 1, y - k) + sum(x - k, y - k) ==
+                   side * side;
         };
         int bestK = -1, bx = 0, by = 0;
         long bestD = 0;
