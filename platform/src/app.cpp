@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -37,6 +38,13 @@ namespace detail {
 void resetApp() {
     exitHandlers().clear();
     title().clear();
+}
+[[noreturn]] void displayLost() {
+    std::cerr << "window: the connection to the display was lost\n";
+    runExitHandlers();
+    std::fflush(nullptr);
+    // Nothing else may touch the display now, not even a destructor.
+    std::_Exit(1);
 }
 } // namespace detail
 

@@ -9,16 +9,6 @@ here=$(dirname "$(readlink -f "$0")")
 source "$here/../common.sh" "$@"
 source "$here/lib.sh"
 
-# 32-bit little-endian integers, as the file holds them.
-le32() {
-  local v
-  for v in "$@"; do
-    v=$(( v & 0xffffffff ))
-    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((v & 255)) $(((v >> 8) & 255)) $(((v >> 16) & 255)) $(((v >> 24) & 255)))"
-  done
-}
-ints() { od -An -td4 -v "$1" | xargs; }
-
 BUTTON=64x32+0+1
 
 # 1. Level 3 saved with the wait over and two hints used: the button is offered at once.
@@ -55,6 +45,6 @@ mkdir FORTSCHRITT
 start
 stop
 [[ -d FORTSCHRITT ]] || fail "the folder in the file's place was touched"
-[[ -e FORTSCHRITT.tmp ]] && fail "temporary file left behind"
+no_temp_files || fail "temporary file left behind"
 grep -q "could not be saved" "$work/stderr" || fail "no word on stderr of the lost save: $(cat "$work/stderr")"
 echo "knobelon progress e2e: all checks passed"
