@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "../audio/audio_internal.h"
 #include "../internal.h"
 #include "platform/app.h"
 #include "platform/gl2d.h"
@@ -24,7 +23,6 @@ struct HeadlessState {
     std::function<void(const std::string&)> notifyHook;
     std::vector<headless::DrawCommand> log;
     std::vector<std::string> messages;
-    std::vector<headless::SoundStart> sounds;
 };
 HeadlessState g;
 
@@ -180,21 +178,11 @@ void end2D() {}
 void* glContext() { return nullptr; }
 void* sdlWindow() { return nullptr; }
 
-namespace audio {
-void recordChannelStart(const Channel& channel, bool cued) {
-    g.sounds.push_back({channel->voice->sound.get(), channel, cued});
-}
-bool onlyInRecord(const Voice& v) {
-    for (const auto& s : g.sounds)
-        if (s.channel->voice.get() == &v) return s.channel.use_count() == 1;
-    return false;
-}
-} // namespace audio
-
 namespace headless {
 
 void reset() {
     g = HeadlessState{};
+    clearSoundsStarted();
     detail::resetDrawState();
     detail::resetImageDefaults();
     detail::resetInput();
@@ -218,11 +206,6 @@ const std::vector<DrawCommand>& drawLog() { return g.log; }
 void clearDrawLog() { g.log.clear(); }
 const std::vector<std::string>& messages() { return g.messages; }
 
-const std::vector<SoundStart>& soundsStarted() { return g.sounds; }
-void clearSoundsStarted() { g.sounds.clear(); }
-float channelRate(const Channel& channel) { return channel && channel->voice ? channel->voice->rate : 0.0f; }
-float channelVolume(const Channel& channel) { return channel && channel->voice ? channel->voice->volume : 0.0f; }
-bool channelPaused(const Channel& channel) { return channel && channel->voice && channel->voice->paused; }
 bool mouseVisible() { return g.mouseVisible; }
 int windowOpenCount() { return g.openCount; }
 

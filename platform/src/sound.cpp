@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "audio_internal.h"
+#include "audio_driver.h"
 
 namespace platform {
 
@@ -111,40 +111,21 @@ Sound loadSound(const std::string& path, int flags) {
 
 int soundLength(const Sound& sound) { return sound ? static_cast<int>(sound->lengthMs + 0.5) : 0; }
 
-namespace audio {
-void (*channelStarted)(const Channel&, bool) = nullptr;
-bool (*heldOnlyByRecord)(const Voice&) = nullptr;
-} // namespace audio
-
-namespace {
-Channel startChannel(const Sound& sound, bool paused) {
-    if (!sound) return nullptr;
-    auto voice = audio::driver().start(sound, paused);
-    if (!voice) return nullptr;
-    auto channel = std::make_shared<ChannelData>();
-    channel->voice = std::move(voice);
-    if (audio::channelStarted) audio::channelStarted(channel, paused);
-    return channel;
-}
-} // namespace
-
-Channel playSound(const Sound& sound) { return startChannel(sound, false); }
-Channel cueSound(const Sound& sound) { return startChannel(sound, true); }
+Channel playSound(const Sound& sound) { return sound ? audio::driver().start(sound, false) : nullptr; }
+Channel cueSound(const Sound& sound) { return sound ? audio::driver().start(sound, true) : nullptr; }
 
 void setChannelPaused(const Channel& channel, bool paused) {
-    if (channel && channel->voice) audio::driver().setPaused(*channel->voice, paused);
+    if (channel) audio::driver().setPaused(*channel, paused);
 }
 void setChannelRate(const Channel& channel, float rate) {
-    if (channel && channel->voice) audio::driver().setRate(*channel->voice, rate);
+    if (channel) audio::driver().setRate(*channel, rate);
 }
 void setChannelVolume(const Channel& channel, float volume) {
-    if (channel && channel->voice) audio::driver().setVolume(*channel->voice, volume);
+    if (channel) audio::driver().setVolume(*channel, volume);
 }
 void stopChannel(const Channel& channel) {
-    if (channel && channel->voice) audio::driver().stop(*channel->voice);
+    if (channel) audio::driver().stop(*channel);
 }
-bool channelPlaying(const Channel& channel) {
-    return channel && channel->voice && audio::driver().playing(*channel->voice);
-}
+bool channelPlaying(const Channel& channel) { return channel && audio::driver().playing(*channel); }
 
 } // namespace platform
