@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "riddle/game.h"
-#include "riddle/levels.h"
+#include "game.h"
+#include "levels.h"
 
 namespace riddle {
 

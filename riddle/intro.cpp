@@ -1,5 +1,5 @@
 // The intro: heading, riddle line, the two-digit code lock and its explanations.
-#include "riddle/game.h"
+#include "game.h"
 
 namespace riddle {
 

@@ -1,6 +1,6 @@
-#include "riddle/letter_wheels.h"
+#include "letter_wheels.h"
 
-#include "riddle/game.h"
+#include "game.h"
 
 namespace riddle {
 

@@ -1,7 +1,7 @@
 // Level 1: black splatters reveal white texts that name one colour per box.
-#include "riddle/game.h"
-#include "riddle/levels.h"
-#include "riddle/splatter.h"
+#include "game.h"
+#include "levels.h"
+#include "splatter.h"
 
 namespace riddle {
 

@@ -1,9 +1,9 @@
 // Level 3: a row of tiles to swap into the answer; solving it writes the read-me.
 #include <utility>
 
-#include "riddle/game.h"
-#include "riddle/levels.h"
-#include "riddle/readme.h"
+#include "game.h"
+#include "levels.h"
+#include "readme.h"
 
 namespace riddle {
 

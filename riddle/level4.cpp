@@ -1,7 +1,7 @@
 // Level 4: binary text pointing back at the read-me, answered on seven wheels.
-#include "riddle/game.h"
-#include "riddle/letter_wheels.h"
-#include "riddle/levels.h"
+#include "game.h"
+#include "letter_wheels.h"
+#include "levels.h"
 
 namespace riddle {
 

@@ -1,8 +1,8 @@
 // Level 5: two thermometers and two tile rows that read the answer together.
 #include <string>
 
-#include "riddle/game.h"
-#include "riddle/levels.h"
+#include "game.h"
+#include "levels.h"
 
 namespace riddle {
 

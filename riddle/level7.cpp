@@ -1,8 +1,8 @@
 // Level 7: four numbers 0..255 set with arrows in steps of 100, 10 or 1.
 #include <string>
 
-#include "riddle/game.h"
-#include "riddle/levels.h"
+#include "game.h"
+#include "levels.h"
 
 namespace riddle {
 

@@ -1,7 +1,7 @@
 // Level 8: who am I, answered on four wheels.
-#include "riddle/game.h"
-#include "riddle/letter_wheels.h"
-#include "riddle/levels.h"
+#include "game.h"
+#include "letter_wheels.h"
+#include "levels.h"
 
 namespace riddle {
 

@@ -2,7 +2,7 @@
 // start-up and written at every exit.
 #include <cstdio>
 
-#include "riddle/game.h"
+#include "game.h"
 
 namespace riddle {
 

@@ -1,9 +1,9 @@
 // Level 3: the tile row, the OK button and the read-me file.
 #include <algorithm>
 
-#include "riddle/levels.h"
-#include "riddle/readme.h"
-#include "riddle/tests/solve.h"
+#include "levels.h"
+#include "readme.h"
+#include "solve.h"
 
 namespace riddle::test {
 namespace {

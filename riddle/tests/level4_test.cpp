@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "riddle/letter_wheels.h"
-#include "riddle/tests/wheels.h"
+#include "letter_wheels.h"
+#include "wheels.h"
 
 namespace riddle::test {
 namespace {

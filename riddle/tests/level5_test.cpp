@@ -1,8 +1,8 @@
 // Level 5: pictures, degree scales and two tile rows read as one answer.
 #include <algorithm>
 
-#include "riddle/levels.h"
-#include "riddle/tests/solve.h"
+#include "levels.h"
+#include "solve.h"
 
 namespace riddle::test {
 namespace {

@@ -1,8 +1,8 @@
 // What every level leaves behind for the rest of the frame, and the splatter drawing.
 #include <array>
 
-#include "riddle/splatter.h"
-#include "riddle/tests/fixture.h"
+#include "splatter.h"
+#include "fixture.h"
 
 namespace riddle::test {
 namespace {

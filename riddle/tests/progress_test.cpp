@@ -2,7 +2,7 @@
 #include <climits>
 #include <filesystem>
 
-#include "riddle/tests/fixture.h"
+#include "fixture.h"
 
 namespace riddle::test {
 namespace {
