@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -37,6 +39,10 @@ namespace detail {
 void resetApp() {
     exitHandlers().clear();
     title().clear();
+}
+
+void reportFile(const std::string& file, const std::string& reason) {
+    std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, file.c_str(), reason.c_str());
 }
 } // namespace detail
 

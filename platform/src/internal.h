@@ -98,6 +98,10 @@ void closeWindow();
 void titleChanged();
 
 void resetApp();
+
+// One line on stderr for a file that could not be used, or only in part: the
+// program's name, the file and the reason in words.
+void reportFile(const std::string& file, const std::string& reason);
 void resetRandom();
 void resetFiles();
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "../audio_driver.h"
+#include "../internal.h"
 
 namespace platform::audio {
 namespace {
@@ -39,7 +40,7 @@ public:
         alGetError();
         alGenSources(1, &v->source);
         if (alGetError() != AL_NO_ERROR) {
-            std::fprintf(stderr, "%s: no free sound channel, not played\n", sound->path.c_str());
+            detail::reportFile(sound->path, "not played (no free sound channel)");
             return nullptr;
         }
         alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
@@ -120,7 +121,7 @@ private:
         alBufferData(b->id, sound.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, sound.pcm.data(),
                      static_cast<ALsizei>(sound.pcm.size() * sizeof(std::int16_t)), sound.sampleRate);
         if (alGetError() != AL_NO_ERROR) {
-            std::fprintf(stderr, "%s: the sound device refused the sound\n", sound.path.c_str());
+            detail::reportFile(sound.path, "not played (the sound device refused it)");
             if (b->id != 0) alDeleteBuffers(1, &b->id);
             b->id = 0;
             return 0;
