@@ -10,8 +10,7 @@ namespace platform {
 void begin2D();
 // Restores the OpenGL state that begin2D() saved.
 void end2D();
-// The SDL_GLContext and SDL_Window* of the open window; null when none (and headless).
+// The SDL_GLContext of the open window; null when none (and headless).
 void* glContext();
-void* sdlWindow();
 
 } // namespace platform

@@ -176,7 +176,6 @@ void notify(const std::string& text, bool) {
 void begin2D() {}
 void end2D() {}
 void* glContext() { return nullptr; }
-void* sdlWindow() { return nullptr; }
 
 namespace headless {
 

@@ -276,6 +276,5 @@ void* glContext() {
     }
     return g.context;
 }
-void* sdlWindow() { return g.window; }
 
 } // namespace platform
