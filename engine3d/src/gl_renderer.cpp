@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/gl2d.h"
+#include "platform/gl_hooks.h"
 #include "platform/window.h"
 #include "scene.h"
 
@@ -21,11 +21,11 @@ bool g_exiting = false;
 
 void releaseName(unsigned name) {
     // Names of a context that has gone went with it; at exit the window may be gone already.
-    if (!g_exiting && platform::windowOpen() && platform::glContext() != nullptr) glDeleteTextures(1, &name);
+    if (!g_exiting && platform::windowOpen() && platform::handOverGLContext() != nullptr) glDeleteTextures(1, &name);
 }
 
 GLuint textureName(TextureData& t) {
-    const void* context = platform::glContext();
+    const void* context = platform::handOverGLContext();
     if (t.glName != 0 && t.glContext == context) return t.glName;
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -153,7 +153,7 @@ void graphics3D(int width, int height, int depth, int mode, int hertz) {
 }
 
 void renderWorld() {
-    if (platform::glContext() == nullptr) return;
+    if (platform::handOverGLContext() == nullptr) return;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     for (GLenum mode : {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE}) {

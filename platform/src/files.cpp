@@ -47,9 +47,8 @@ bool checkedWrite(StreamData& s, const void* data, std::size_t size) {
 
 namespace detail {
 void resetFiles() { g_writeBudget = -1; }
+void setWriteBudget(long long bytes) { g_writeBudget = bytes < 0 ? -1 : bytes; }
 } // namespace detail
-
-void injectWriteFailure(long long bytes) { g_writeBudget = bytes < 0 ? -1 : bytes; }
 
 int fileType(const std::string& path) {
     struct stat st {};

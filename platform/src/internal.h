@@ -104,6 +104,8 @@ void resetApp();
 void reportFile(const std::string& file, const std::string& reason);
 void resetRandom();
 void resetFiles();
+// After this many more bytes written through streams every write fails; -1: never.
+void setWriteBudget(long long bytes);
 
 // Rotation/scale about an origin, as every 2D drawing call applies them.
 struct Transform {

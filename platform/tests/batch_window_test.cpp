@@ -9,7 +9,7 @@
 
 #include "platform/draw2d.h"
 #include "platform/font.h"
-#include "platform/gl2d.h"
+#include "platform/gl_hooks.h"
 #include "platform/image.h"
 #include "platform/window.h"
 #include "../src/internal.h"
@@ -365,7 +365,7 @@ TEST_F(Batch, ABusyFrameIsAFewDrawCallsWithTheSamePixels) {
         // Reference: asking for the GL context after every call sends each call out on its own.
         cls();
         const std::uint64_t before = drawCalls();
-        busyFrame(a, b, font, blend, [] { (void)glContext(); });
+        busyFrame(a, b, font, blend, [] { (void)handOverGLContext(); });
         const Pixmap one = screen();
         const std::uint64_t single = drawCalls() - before;
         ASSERT_GE(single, 450u) << "every call drawn by itself";
@@ -408,7 +408,7 @@ TEST_F(Batch, GatheredShapesGoOutBeforeForeignGlAndDroppedTextures) {
     setColor(255, 0, 0);
     drawRect(10, 10, 50, 50);
     setColor(255, 255, 255);
-    ASSERT_NE(glContext(), nullptr);
+    ASSERT_NE(handOverGLContext(), nullptr);
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     Pixmap s = screen();

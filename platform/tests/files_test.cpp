@@ -11,7 +11,7 @@ using testsupport::readAll;
 class Files : public ::testing::Test {
 protected:
     void SetUp() override { headless::reset(); }
-    void TearDown() override { injectWriteFailure(-1); }
+    void TearDown() override { headless::injectWriteFailure(-1); }
     testsupport::ScratchDir dir{"platform-files"};
 };
 
@@ -71,7 +71,7 @@ TEST_F(Files, WriteFileCutsAnExistingFile) {
 TEST_F(Files, InjectedWriteFailureIsReportedByTheWriteAndByClose) {
     const std::string path = dir.file("full.bin");
     Stream s = writeFile(path);
-    injectWriteFailure(6);
+    headless::injectWriteFailure(6);
     EXPECT_TRUE(writeInt(s, 1));
     EXPECT_FALSE(writeInt(s, 2)) << "only 2 of its 4 bytes fit";
     EXPECT_FALSE(writeInt(s, 3));

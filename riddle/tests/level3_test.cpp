@@ -171,11 +171,11 @@ TEST_F(Level3Test, AFolderNamedReadMeGetsOneLineOnStderrAndTheGameGoesOn) {
 TEST(ReadMe, AFailingWriteIsReportedNotCountedAsDone) {
     platform::headless::reset();
     const auto path = std::filesystem::temp_directory_path() / "riddle-readme-short.txt";
-    platform::injectWriteFailure(100);
+    platform::headless::injectWriteFailure(100);
     testing::internal::CaptureStderr();
     const bool ok = WriteReadMe(path.string());
     const std::string err = testing::internal::GetCapturedStderr();
-    platform::injectWriteFailure(-1);
+    platform::headless::injectWriteFailure(-1);
     EXPECT_FALSE(ok);
     EXPECT_NE(err.find(path.string()), std::string::npos) << err;
     std::filesystem::remove(path);

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 class ProgressTest : public RiddleTest {
 protected:
     void TearDown() override {
-        platform::injectWriteFailure(-1);
+        platform::headless::injectWriteFailure(-1);
         RiddleTest::TearDown();
     }
     // Runs `body` with stderr captured and returns what it wrote.
@@ -135,9 +135,9 @@ TEST_F(ProgressTest, WriteThatFailsPartWayLeavesTheOldFileWhole) {
         WriteBytes("FORTSCHRITT", old);
         Start(1000);
         game->Level = 5; // progress made in this run
-        platform::injectWriteFailure(okBytes);
+        platform::headless::injectWriteFailure(okBytes);
         const std::string err = Stderr([&] { Exit(); });
-        platform::injectWriteFailure(-1);
+        platform::headless::injectWriteFailure(-1);
         EXPECT_EQ(Lines(err), 1u) << err;
         EXPECT_NE(err.find("could not be saved"), std::string::npos);
         EXPECT_EQ(ReadBytes("FORTSCHRITT"), old);

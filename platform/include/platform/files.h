@@ -33,8 +33,4 @@ bool closeStream(const Stream& stream);
 bool renameFile(const std::string& from, const std::string& to);
 bool deleteFile(const std::string& path);
 
-// Test hook: after `bytes` more bytes have been written through streams, every
-// further write fails (as on a full disk). -1 turns it off.
-void injectWriteFailure(long long bytes);
-
 } // namespace platform

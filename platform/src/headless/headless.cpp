@@ -5,7 +5,6 @@
 
 #include "../internal.h"
 #include "platform/app.h"
-#include "platform/gl2d.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -172,11 +171,6 @@ void notify(const std::string& text, bool) {
     }
 }
 
-// GL hooks: nothing to set up without GL.
-void begin2D() {}
-void end2D() {}
-void* glContext() { return nullptr; }
-
 namespace headless {
 
 void reset() {
@@ -204,6 +198,7 @@ void onNotify(std::function<void(const std::string&)> hook) { g.notifyHook = std
 const std::vector<DrawCommand>& drawLog() { return g.log; }
 void clearDrawLog() { g.log.clear(); }
 const std::vector<std::string>& messages() { return g.messages; }
+void injectWriteFailure(long long bytes) { detail::setWriteBudget(bytes); }
 
 bool mouseVisible() { return g.mouseVisible; }
 int windowOpenCount() { return g.openCount; }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "../internal.h"
-#include "platform/gl2d.h"
+#include "platform/gl_hooks.h"
 #include "platform/window.h"
 #include "sdl_backend.h"
 

@@ -8,7 +8,7 @@
 
 #include "../internal.h"
 #include "platform/app.h"
-#include "platform/gl2d.h"
+#include "platform/gl_hooks.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -267,7 +267,7 @@ void notify(const std::string& text, bool serious) {
     detail::pumpEvents();
 }
 
-void* glContext() {
+void* handOverGLContext() {
     // Whoever asks is about to use GL itself: what 2D has gathered goes first, and
     // the GL state it leaves is not ours to trust.
     if (g.context) {
