@@ -1,17 +1,13 @@
 // The closing screen after the 26-ball level: a congratulation fading in while
 // the music fades out, then the last-level sound and two thumbs up.
 #include "game.h"
+#include "placed_text.h"
 
 namespace letterball {
 
 namespace {
 
 constexpr int PhaseLength = 1500;
-
-struct PlacedText {
-    const char* text;
-    float x, y;
-};
 
 const PlacedText ClosingLines[] = {
     {"BRAVO, BRAVISSIMO!", 311, 230},
@@ -57,7 +53,7 @@ void Game::ShowClosingScreen() {
 
         platform::drawText("Fangolino", 300, 70);
         platform::setScale(0.5f, 0.5f);
-        for (const PlacedText& t : ClosingLines) platform::drawText(t.text, t.x, t.y);
+        DrawPlacedTexts(ClosingLines);
 
         engine3d::end2D();
         platform::flip();

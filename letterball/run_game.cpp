@@ -1,6 +1,7 @@
 // Start-up: window, room, start screen, data, the 26 letter textures, the wait
 // for the player, then the first level and the frame loop.
 #include "game.h"
+#include "placed_text.h"
 
 namespace letterball {
 
@@ -8,11 +9,6 @@ namespace {
 
 const char* const FontPath =
     "etc/font/linux-truetypefonts/msttcorefonts/Arial (NICHT von Windows, kostenlos in ubuntu).ttf";
-
-struct PlacedText {
-    const char* text;
-    float x, y;
-};
 
 const PlacedText StartTexts[] = {
     {"Fange die Buchstabenbälle in alphabetischer Reihenfolge!", 50, 224},
@@ -106,7 +102,7 @@ void Game::ShowStartScreen() {
     platform::setScale(1, 1);
     platform::drawText("Fangolino", 300, 70);
     platform::setScale(0.5f, 0.5f);
-    for (const PlacedText& t : StartTexts) platform::drawText(t.text, t.x, t.y);
+    DrawPlacedTexts(StartTexts);
     platform::setScale(1, 1);
     engine3d::end2D();
     platform::flip();

@@ -67,6 +67,8 @@ struct Game : LevelState {
 
     // Drawing and input helpers.
     void SetGrey(int v);
+    // A button from an image strip, normal look in cell `frame`, hover look in
+    // frame + 1; 1 when clicked in this frame. With the other controls in controls.cpp.
     int ImageButton(const platform::Image& image, int frame, int x, int y);
     void DrawFrame(float x, float y, float w, float h);
     void DrawTextCentered(const std::string& text, float x, float y);

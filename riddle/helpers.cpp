@@ -8,20 +8,6 @@ namespace riddle {
 
 void Game::SetGrey(int v) { platform::setColor(v, v, v); }
 
-int Game::ImageButton(const platform::Image& image, int frame, int x, int y) {
-    const int width = platform::imageWidth(image);
-    const int height = platform::imageHeight(image);
-    // The rectangle depends on the cell size only, never on handle, scale or rotation.
-    if (MouseInRect(x - width / 2, y - height / 2, width, height)) {
-        platform::drawImage(image, static_cast<float>(x), static_cast<float>(y), frame + 1);
-        // Exactly one press: a double click in one frame must not count twice.
-        // The count is left for the other buttons of this frame.
-        return CurMouseHit == 1 ? 1 : 0;
-    }
-    platform::drawImage(image, static_cast<float>(x), static_cast<float>(y), frame);
-    return 0;
-}
-
 void Game::DrawFrame(float x, float y, float w, float h) {
     const float hw = w / 2;
     const float hh = h / 2;

@@ -1,4 +1,5 @@
 // The intro: heading, riddle line, the two-digit code lock and its explanations.
+#include "controls.h"
 #include "game.h"
 
 namespace riddle {
@@ -12,20 +13,13 @@ constexpr int IntroCode = 37;
 constexpr int W = ScreenWidth;
 constexpr int H = ScreenHeight;
 
-// One wheel: the up arrow above the digit, the down arrow below it.
+// One wheel of the lock: the digits 0 to 9.
 void DigitWheel(Game& game, int& digit, float factor) {
-    game.SetGrey(255);
-    const int x = Int(Frac(W, factor));
-    if (game.ImageButton(game.ImgArrows, 0, x, Int(Frac(H, 0.7f))) == 1) digit = (digit + 1 + 10) % 10;
-    if (game.ImageButton(game.ImgArrows, 2, x, Int(Frac(H, 0.9f))) == 1) digit = (digit - 1 + 10) % 10;
-    platform::setFont(game.Fonts[2]);
-    game.SetGrey(0);
-    game.DrawTextCentered(std::to_string(digit), Pos(Frac(W, factor)), Pos(Frac(H, 0.8f)));
+    Dial(game, digit, 1, 10, Frac(W, factor), [](int n) { return std::to_string(n); });
 }
 
-void OkButton(Game& game) {
-    game.SetGrey(255);
-    if (game.ImageButton(game.ImgOK, 0, Int(Frac(W, 0.65f)), Int(Frac(H, 0.8f))) != 1) return;
+void Answer(Game& game) {
+    if (OkButton(game, Int(Frac(W, 0.65f)), Int(Frac(H, 0.8f))) != 1) return;
     const int code = game.IntroDigit1 * 10 + game.IntroDigit2;
     if (code == IntroCode) {
         game.GameState = 1;
@@ -67,7 +61,7 @@ void Game::IntroScreen() {
 
     DigitWheel(*this, IntroDigit1, 0.45f);
     DigitWheel(*this, IntroDigit2, 0.55f);
-    OkButton(*this);
+    Answer(*this);
     Explanations(*this);
 
     SetGrey(0);

@@ -1,4 +1,5 @@
 // Level 1: black splatters reveal white texts that name one colour per box.
+#include "controls.h"
 #include "game.h"
 #include "levels.h"
 #include "splatter.h"
@@ -84,9 +85,8 @@ void ColourBoxes(Game& game) {
     }
 }
 
-void OkButton(Game& game) {
-    game.SetGrey(255);
-    if (!game.ImageButton(game.ImgOK, 0, Int(Frac(ScreenWidth, 0.5f, 64)), ScreenHeight - 16)) return;
+void Answer(Game& game) {
+    if (!OkButton(game, Int(Frac(ScreenWidth, 0.5f, 64)), ScreenHeight - 16)) return;
     if (game.L1BoxState1 != L1Required1 || game.L1BoxState2 != L1Required2 ||
         game.L1BoxState3 != L1Required3)
         return;
@@ -106,7 +106,7 @@ void Level1(Game& game) {
     TSplatter_lvl1::DrawAll(game);
     WhiteTextsOverSplatters(game);
     ColourBoxes(game);
-    OkButton(game);
+    Answer(game);
 }
 
 } // namespace riddle

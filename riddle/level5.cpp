@@ -1,6 +1,7 @@
 // Level 5: two thermometers and two tile rows that read the answer together.
 #include <string>
 
+#include "controls.h"
 #include "game.h"
 #include "levels.h"
 
@@ -25,13 +26,6 @@ void DegreeScale(float fx) {
     }
 }
 
-std::string Joined(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    std::string s;
-    for (const std::string& t : a) s += t;
-    for (const std::string& t : b) s += t;
-    return s;
-}
-
 } // namespace
 
 void Level5(Game& game) {
@@ -50,9 +44,8 @@ void Level5(Game& game) {
     TileRow(game, game.L5RowA, game.L5SelectedA, &game.L5SelectedB, 200, Int(Frac(ScreenHeight, 0.8f)));
     TileRow(game, game.L5RowB, game.L5SelectedB, &game.L5SelectedA, 216, Int(Frac(ScreenHeight, 0.9f)));
 
-    game.SetGrey(255);
-    if (game.ImageButton(game.ImgOK, 0, Int(Frac(ScreenWidth, 0.8f)), Int(Frac(ScreenHeight, 0.85f))) &&
-        Joined(game.L5RowA, game.L5RowB) == L5Answer)
+    if (OkButton(game, Int(Frac(ScreenWidth, 0.8f)), Int(Frac(ScreenHeight, 0.85f))) &&
+        Joined(game.L5RowA) + Joined(game.L5RowB) == L5Answer)
         game.NextLevel();
 }
 

@@ -1,6 +1,6 @@
 // Level 6: the music that never plays, answered on seven wheels.
+#include "controls.h"
 #include "game.h"
-#include "letter_wheels.h"
 #include "levels.h"
 
 namespace riddle {

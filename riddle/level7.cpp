@@ -1,6 +1,7 @@
 // Level 7: four numbers 0..255 set with arrows in steps of 100, 10 or 1.
 #include <string>
 
+#include "controls.h"
 #include "game.h"
 #include "levels.h"
 
@@ -46,16 +47,9 @@ void StepSelector(Game& game) {
 }
 
 void Dials(Game& game) {
-    for (int i = 0; i < 4; ++i) {
-        const int x = Int(Frac(ScreenWidth, 0.5f, -96 + 64 * i));
-        int& n = game.L7Bytes[i];
-        game.SetGrey(255);
-        if (game.ImageButton(game.ImgArrows, 0, x, Int(Frac(ScreenHeight, 0.7f)))) n = (n + game.L7Step + 256) % 256;
-        if (game.ImageButton(game.ImgArrows, 2, x, Int(Frac(ScreenHeight, 0.9f)))) n = (n - game.L7Step + 256) % 256;
-        platform::setFont(game.Fonts[2]);
-        game.SetGrey(0);
-        game.DrawTextCentered(std::to_string(n), static_cast<float>(x), Pos(Frac(ScreenHeight, 0.8f)));
-    }
+    for (int i = 0; i < 4; ++i)
+        Dial(game, game.L7Bytes[i], game.L7Step, 256, Int(Frac(ScreenWidth, 0.5f, -96 + 64 * i)),
+             [](int n) { return std::to_string(n); });
 }
 
 } // namespace
@@ -68,8 +62,7 @@ void Level7(Game& game) {
     StepSelector(game);
     Dials(game);
 
-    game.SetGrey(255);
-    if (!game.ImageButton(game.ImgOK, 0, Int(Frac(ScreenWidth, 0.75f)), Int(Frac(ScreenHeight, 0.8f)))) return;
+    if (!OkButton(game, Int(Frac(ScreenWidth, 0.75f)), Int(Frac(ScreenHeight, 0.8f)))) return;
     std::string joined;
     for (int n : game.L7Bytes) joined += std::to_string(n);
     if (platform::toLower(joined) == "1904522073") game.NextLevel();

@@ -1,18 +1,13 @@
 // Level 8: who am I, answered on four wheels.
+#include "controls.h"
 #include "game.h"
-#include "letter_wheels.h"
 #include "levels.h"
 
 namespace riddle {
 
 namespace {
 
-struct Line {
-    float fy;
-    const char* text;
-};
-
-constexpr Line Clues[] = {
+constexpr TextLine Clues[] = {
     {0.15f, "Ich komme aus einem Zoo."},
     {0.22f, "Ich bin in großer Höhe heimisch."},
     {0.29f, "Ich bin recht schwer - schwerer als ein Verwanter."},
@@ -28,8 +23,7 @@ void Level8(Game& game) {
     platform::setFont(game.Fonts[1]);
     game.SetGrey(0);
     // Centred on W * 0.5, which follows the width, unlike the integer half of levels 4 and 6.
-    for (const Line& line : Clues)
-        game.DrawTextCentered(line.text, Pos(Frac(ScreenWidth, 0.5f)), Pos(Frac(ScreenHeight, line.fy)));
+    CentredLines(game, Clues, Pos(Frac(ScreenWidth, 0.5f)));
 
     const WheelRowLayout layout{4, Frac(ScreenWidth, 0.5f, -96), Int(Frac(ScreenWidth, 0.75f)),
                                 Int(Frac(ScreenHeight, 0.8f))};

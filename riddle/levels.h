@@ -1,8 +1,6 @@
-// The eight riddle levels, run by the level screen by Level, and the pieces
-// they share.
+// The eight riddle levels, run by the level screen by Level, and the answers,
+// start values and box colours the tests read as well.
 #pragma once
-#include <string>
-#include <vector>
 
 namespace riddle {
 
@@ -35,13 +33,5 @@ inline constexpr const char* L3Start = "NEWEG MUNBLE ZATN";
 inline constexpr const char* L5Answer = "SCHWEINFURTBLAUE BURG";
 inline constexpr const char* L5StartA = "CEFHINRSTUW";
 inline constexpr const char* L5StartB = "UABLE GURB";
-
-// A row of one-character tiles centred at x0 + 32 i, y: hover and selection
-// marks, frames and characters, and the click rule (select, swap, deselect).
-// A click in this row clears the selection of the other row, when there is one.
-void TileRow(Game& game, std::vector<std::string>& tiles, int& selected, int* otherSelected,
-             int x0, int y);
-// The tiles of a text, one character (or blank) each.
-std::vector<std::string> Tiles(const std::string& text);
 
 } // namespace riddle

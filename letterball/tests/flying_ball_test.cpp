@@ -3,6 +3,18 @@
 namespace letterball::testing {
 namespace {
 
+// Where one draw u in [0, 1) lands: the rules give each range per unit of the
+// speed factor k by its start and width, the velocity's numbers at their 32-bit
+// values; the arithmetic is in double and the result a 32-bit float.
+struct DrawRange {
+    double start, width;
+};
+constexpr DrawRange VelocityRange{-0.05f, 0.1f}; // [-0.05 k, 0.05 k)
+constexpr DrawRange SpinRange{-0.5, 1.0};         // [-0.5 k, 0.5 k) degrees
+float FromDraw(const DrawRange& range, double k, double u) {
+    return static_cast<float>(k * (range.start + range.width * u));
+}
+
 struct MakeCase {
     int ballCount;
     float size;
@@ -46,12 +58,12 @@ TEST_F(GameTest, CreateSetsSizeTintSpeedAndDrawsSixRealsInOrder) {
         const float k = static_cast<float>(0.5 + c.ballCount / 26.0);
         EXPECT_FLOAT_EQ(k, c.speed);
         EXPECT_EQ(SpeedFactor(c.ballCount), k);
-        EXPECT_EQ(ball->StepX, ExpectedStep(k, u[0]));
-        EXPECT_EQ(ball->StepY, ExpectedStep(k, u[1]));
-        EXPECT_EQ(ball->StepZ, ExpectedStep(k, u[2]));
-        EXPECT_EQ(ball->x_rotate, ExpectedSpin(k, u[3]));
-        EXPECT_EQ(ball->y_rotate, ExpectedSpin(k, u[4]));
-        EXPECT_EQ(ball->z_rotate, ExpectedSpin(k, u[5]));
+        EXPECT_EQ(ball->StepX, FromDraw(VelocityRange, k, u[0]));
+        EXPECT_EQ(ball->StepY, FromDraw(VelocityRange, k, u[1]));
+        EXPECT_EQ(ball->StepZ, FromDraw(VelocityRange, k, u[2]));
+        EXPECT_EQ(ball->x_rotate, FromDraw(SpinRange, k, u[3]));
+        EXPECT_EQ(ball->y_rotate, FromDraw(SpinRange, k, u[4]));
+        EXPECT_EQ(ball->z_rotate, FromDraw(SpinRange, k, u[5]));
         EXPECT_EQ(after, u[6]) << "Create drew more than six reals";
         for (float step : {ball->StepX, ball->StepY, ball->StepZ}) {
             EXPECT_GE(step, -0.05f * c.speed - 1e-6f);

@@ -171,23 +171,47 @@ TEST_F(ClickTest, FeedbackRisesAndFadesForOneSecond) {
     EXPECT_LE(passes, 62);
 }
 
-TEST_F(ClickTest, BallIsPickedAfterTheBallsBeforeItMoved) {
-    // Ball 0 moves into the line of sight in front of ball 1 during its own update,
-    // so ball 1's pick already sees it.
-    PutBall(1, 0, 0, 4);
-    TFlyingBall& mover = PutBall(0, 0, 0, -3);
+// Two balls and the mouse on the camera's line of sight through the room's
+// centre; each ball may jump sideways off or onto that line in its own update.
+struct PickCase {
+    const char* what;
+    float x0, z0, step0; // ball 0: x, z and StepX
+    float x1, z1, step1; // ball 1
+    char clicked;        // the letter the click lands on, 0 for none
+};
+
+TEST_F(GameTest, EachBallIsPickedBeforeItMovesAndAfterTheBallsBeforeIt) {
+    const PickCase cases[] = {
+        {"a ball leaving the line in its own update is still clicked", 0, 0, 5, 8, 0, 0, 'A'},
+        {"a ball reaching the line in its own update is not", -5, 0, 5, 8, 0, 0, 0},
+        {"a ball behind one that moved off earlier in the pass is clicked", 0, -3, 5, 0, 4, 0, 'B'},
+        {"a ball in front that moves only after its pick hides the one behind", 0, 4, 0, 0, -3, 5, 'B'},
+        {"a ball that moved in front earlier in the pass hides the one behind", -8, -3, 8, 0, 4, 0, 0},
+    };
+    OpenScene();
+    LoadTestData();
+    game.BallCount = 2;
+    game.FirstLevel = 0;
+    platform::headless::advanceClock(1000);
+    PutBall(0, 0, 0, 0);
     int sx = 0, sy = 0;
-    ScreenOf(*game.Balls[1], sx, sy);
-    mover.x = -8;
-    engine3d::positionEntity(mover.Entity, -8, 0, -3);
-    mover.StepX = 8;
-    platform::headless::setMouse(sx, sy);
-    platform::headless::pressMouse(platform::MOUSE_LEFT);
-    game.FramePass();
-    // The candidate is the last match: ball 0 was never under the mouse at its own pick,
-    // and ball 1's pick hit ball 0, so there is no candidate at all.
-    EXPECT_EQ(game.FeedbackTime, 0);
-    EXPECT_EQ(game.NextLetter, 0);
+    ScreenOf(*game.Balls[0], sx, sy);
+    for (const PickCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutBall(0, c.x0, 0, c.z0).StepX = c.step0;
+        PutBall(1, c.x1, 0, c.z1).StepX = c.step1;
+        game.NextLetter = 0;
+        game.FeedbackTime = 0;
+        platform::headless::setMouse(sx, sy);
+        platform::headless::pressMouse(platform::MOUSE_LEFT);
+        game.FramePass();
+        if (c.clicked == 0) {
+            EXPECT_EQ(game.FeedbackTime, 0);
+        } else {
+            EXPECT_NE(game.FeedbackTime, 0);
+            EXPECT_EQ(game.FeedbackChar, c.clicked);
+        }
+    }
 }
 
 TEST_F(ClickTest, LastCatchStartsTheNextLevelWithinThePass) {

@@ -153,13 +153,4 @@ protected:
     std::map<const platform::SoundData*, std::string> effectNames;
 };
 
-// A velocity component and a spin component from one draw, worked out here
-// independently of the game code.
-inline float ExpectedStep(double k, double u) {
-    return static_cast<float>(k * (static_cast<double>(-0.05f) + static_cast<double>(0.1f) * u));
-}
-inline float ExpectedSpin(double k, double u) {
-    return static_cast<float>(k * (-0.5 + u));
-}
-
 } // namespace letterball::testing

@@ -128,15 +128,6 @@ TEST_F(MusicTest, WithoutMusicNothingIsCuedOrPlayed) {
     EXPECT_EQ(game.MusicRateIndex, 0);
 }
 
-TEST_F(MusicTest, WithoutMusicNothingIsCued) {
-    game.BallCount = 0;
-    game.StartMusic();
-    EXPECT_EQ(game.MusicChannel, nullptr);
-    for (int i = 0; i < 30; ++i) game.FramePass();
-    EXPECT_EQ(game.MusicChannel, nullptr);
-    EXPECT_EQ(game.MusicRateIndex, 0);
-}
-
 TEST_F(MusicTest, TuneEndingDuringALevelChangeRepeatsAtTheNextPass) {
     LoadTestData(300);
     game.FirstLevel = 0;

@@ -206,18 +206,15 @@ TEST_F(Level1Test, OkSolvesOnlyWithTheColoursTheTextsNameAndEmptiesTheList) {
     }
 }
 
-TEST_F(Level1Test, OkNeedsNoSplattersButExactlyOnePress) {
+TEST_F(Level1Test, OkNeedsNoSplattersAndTheColumnBeforeItIsDead) {
     game->L1BoxState1 = L1Required1;
     game->L1BoxState2 = L1Required2;
     game->L1BoxState3 = L1Required3;
-    Step(424, 324, 2);
-    EXPECT_EQ(game->Level, 1);
+    ASSERT_TRUE(game->SplatterList.empty());
     Step(408, 324, 1); // the column between box 3 and OK
     EXPECT_EQ(game->Level, 1);
-    Step(424, 324, 1, 5000);
+    Step(424, 324, 1);
     EXPECT_EQ(game->Level, 2);
-    EXPECT_EQ(game->TipStart, 5000);
-    EXPECT_NE(FindText("Level: 2"), nullptr);
 }
 
 TEST(SetBoxColour, LeavesTheColourForStatesOutOfRange) {

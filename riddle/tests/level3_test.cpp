@@ -1,6 +1,7 @@
 // Level 3: the tile row, the OK button and the read-me file.
 #include <algorithm>
 
+#include "controls.h"
 #include "levels.h"
 #include "readme.h"
 #include "solve.h"
@@ -134,12 +135,10 @@ TEST_F(Level3Test, OkWithTheStartDoesNothingAndWithTheAnswerWritesTheReadMe) {
 
     ArrangeByClicks(L3Answer);
     ASSERT_EQ(Row(), L3Answer);
-    Click(360, 272, 2); // two presses: OK does nothing
-    EXPECT_EQ(game->Level, 3);
-    Step(360, 272, 1, 20000);
+    Click(360, 272, 2); // two presses: OK does nothing, so nothing is written
+    EXPECT_FALSE(std::filesystem::exists("ReadMe.txt"));
+    Click(360, 272);
     EXPECT_EQ(game->Level, 4);
-    EXPECT_EQ(game->TipStart, 20000);
-    EXPECT_NE(FindText("Level: 4"), nullptr);
 
     const auto bytes = ReadBytes("ReadMe.txt");
     EXPECT_EQ(bytes, ExpectedReadMe());

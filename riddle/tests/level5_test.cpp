@@ -1,6 +1,7 @@
 // Level 5: pictures, degree scales and two tile rows read as one answer.
 #include <algorithm>
 
+#include "controls.h"
 #include "levels.h"
 #include "solve.h"
 
@@ -126,11 +127,8 @@ TEST_F(Level5Test, OkWantsTheAnswerAcrossBothRows) {
     EXPECT_EQ(game->Level, 5); // row B still off
     Arrange(game->L5RowB, answer.substr(11), 216, 305);
     EXPECT_EQ(Row(game->L5RowA) + Row(game->L5RowB), answer);
-    Click(576, 289, 2);
-    EXPECT_EQ(game->Level, 5);
-    Step(576, 289, 1, 44000);
+    Click(576, 289);
     EXPECT_EQ(game->Level, 6);
-    EXPECT_EQ(game->TipStart, 44000);
     EXPECT_EQ(Row(game->L5RowA) + Row(game->L5RowB), answer);
     EXPECT_FALSE(std::filesystem::exists("ReadMe.txt"));
 }

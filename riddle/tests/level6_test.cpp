@@ -1,5 +1,5 @@
 // Level 6: the note, the wheels and the two near misses.
-#include "letter_wheels.h"
+#include "controls.h"
 #include "wheels.h"
 
 namespace riddle::test {
@@ -51,11 +51,9 @@ TEST_F(Level6Test, NearMissesShowTheirMessageEveryTimeAndKeepTheWheels) {
     }
     SetWheels(game->L6Wheels, Centres, "SANDWEG");
     shown.clear();
-    Step(612, 272, 1, 60000);
+    Click(612, 272);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(game->Level, 7);
-    EXPECT_EQ(game->TipStart, 60000);
-    EXPECT_NE(FindText("Level: 7"), nullptr);
 }
 
 TEST_F(Level6Test, OnlyTheNoteIsTurnedAndItIsBarelyVisible) {

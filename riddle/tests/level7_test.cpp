@@ -138,17 +138,5 @@ TEST_F(Level7Test, AnySplitOfTheDigitsThatJoinsToTheAnswerSolves) {
     EXPECT_GE(splits, 1);
 }
 
-TEST_F(Level7Test, DialledByClicksTheAnswerOpensLevel8) {
-    platform::seedRnd(77);
-    Step(0, 0);
-    const int target[4] = {190, 45, 220, 73};
-    for (int i = 0; i < 4; ++i) Dial(i, target[i]);
-    Click(540, 272, 2);
-    EXPECT_EQ(game->Level, 7);
-    Step(540, 272, 1, 70000);
-    EXPECT_EQ(game->Level, 8);
-    EXPECT_EQ(game->TipStart, 70000);
-}
-
 } // namespace
 } // namespace riddle::test

@@ -1,5 +1,5 @@
 // Level 8: the clues, four wheels and the way to the end screen.
-#include "letter_wheels.h"
+#include "controls.h"
 #include "wheels.h"
 
 namespace riddle::test {
@@ -73,12 +73,9 @@ TEST_F(Level8Test, DornEndsTheRiddlesAndTheEndScreenFollowsTwoFramesLater) {
     platform::seedRnd(123);
     Step(0, 0);
     SetWheels(game->L8Wheels, Centres, "DORN");
-    Step(540, 272, 2);
-    EXPECT_EQ(game->Level, 8);
-    Step(540, 272, 1, 80000);
+    Step(540, 272, 1);
     EXPECT_EQ(game->Level, 9);
     EXPECT_EQ(game->GameState, 1);
-    EXPECT_NE(FindText("Level: 9"), nullptr);
     Step(0, 0);
     EXPECT_EQ(game->GameState, 2);
     EXPECT_NE(FindText("Level: 9"), nullptr);

@@ -1,8 +1,9 @@
-// What every level leaves behind for the rest of the frame, and the splatter drawing.
+// What every level leaves behind for the rest of the frame, how each one is
+// left, and the splatter drawing.
 #include <array>
 
 #include "splatter.h"
-#include "fixture.h"
+#include "solve.h"
 
 namespace riddle::test {
 namespace {
@@ -40,6 +41,50 @@ TEST_F(LevelsTest, EveryLevelHandsBackRotationZeroAndScaleOne) {
         EXPECT_EQ(label->scaleX, 1.0f);
     }
 }
+
+// Each level brought by clicks to where one press solves it; seeds give the
+// random start values of the levels that have them.
+struct SolvingCase {
+    int level;
+    int seed;
+};
+void PrintTo(const SolvingCase& c, std::ostream* os) { *os << "level " << c.level << ", seed " << c.seed; }
+
+class SolvingPressTest : public RiddlePlayer, public ::testing::WithParamInterface<SolvingCase> {
+protected:
+    void SetUp() override {
+        RiddleTest::SetUp();
+        Start();
+        game->GameState = 1;
+        game->Level = GetParam().level;
+        platform::seedRnd(GetParam().seed);
+    }
+};
+
+TEST_P(SolvingPressTest, TwoPressesDoNothingAndOnePressOpensTheNextLevelWithANewHintTimer) {
+    const int level = GetParam().level;
+    ASSERT_NO_FATAL_FAILURE(Prepare(level));
+    const Spot press = SolvingPress[level];
+    const int tipStart = game->TipStart;
+    Click(press.x, press.y, 2);
+    EXPECT_EQ(game->Level, level);
+    EXPECT_EQ(game->TipStart, tipStart);
+
+    const int clock = platform::millisecs() + 10000 * level;
+    Step(press.x, press.y, 1, clock);
+    EXPECT_EQ(game->Level, level + 1);
+    EXPECT_EQ(game->TipStart, clock);
+    // The label after the level routine already names the new level.
+    EXPECT_NE(FindText("Level: " + std::to_string(level + 1)), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, SolvingPressTest,
+                         ::testing::Values(SolvingCase{1, 1}, SolvingCase{2, 2}, SolvingCase{3, 3},
+                                           SolvingCase{4, 7}, SolvingCase{5, 5}, SolvingCase{6, 3},
+                                           SolvingCase{7, 77}, SolvingCase{8, 123}),
+                         [](const ::testing::TestParamInfo<SolvingCase>& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });
 
 TEST_F(LevelsTest, DrawAllUsesTheColourAndScaleInForceAndEndsUnturned) {
     for (auto [x, y, f, r] : {std::array<int, 4>{10, 20, 3, 45}, {-40, 400, 15, 359}, {100, 100, 0, 0}}) {

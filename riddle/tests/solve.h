@@ -13,36 +13,68 @@ namespace riddle::test {
 
 class RiddlePlayer : public WheelTest {
 protected:
-    // The intro's lock: each digit by its up arrow, then OK.
-    void SolveIntro() {
-        while (game->IntroDigit1 != 3) Click(324, 237);
-        while (game->IntroDigit2 != 7) Click(396, 237);
-        Click(468, 272);
-    }
+    struct Spot {
+        int x, y;
+    };
+    // Where the press goes that solves a screen (0 the intro, 1..8 the levels):
+    // its OK button, on level 2 the submit button.
+    static constexpr Spot SolvingPress[9] = {{468, 272}, {424, 324}, {556, 204}, {360, 272}, {612, 272},
+                                             {576, 289}, {612, 272}, {540, 272}, {540, 272}};
 
-    // Solves the level the game shows; the last click opens the next one.
-    void SolveLevel(int level) {
-        switch (level) {
-        case 1: SolveLevel1(); break;
-        case 2: SolveLevel2(); break;
-        case 3: SolveLevel3(); break;
-        case 4: SolveWheels(game->L4Wheels, {170, 234, 298, 362, 426, 490, 554}, "KAMILLE", 612); break;
-        case 5: SolveLevel5(); break;
-        case 6: SolveWheels(game->L6Wheels, {170, 234, 298, 362, 426, 490, 554}, "SANDWEG", 612); break;
-        case 7: SolveLevel7(); break;
-        case 8: SolveWheels(game->L8Wheels, {264, 328, 392, 456}, "DORN", 540); break;
-        default: FAIL() << "no level " << level;
+    // Clicks until `read()` gives `want`, at most `most` times: a control that
+    // never gets there fails with what it shows instead of running into the
+    // test's timeout. `click` may choose its spot from what is shown.
+    template <class Read, class ClickOnce>
+    void ClickUntil(const std::string& what, Read read, int want, int most, ClickOnce click) {
+        for (int n = 0; read() != want; ++n) {
+            if (n == most) FAIL() << what << " is " << read() << " after " << most << " clicks, want " << want;
+            click();
         }
     }
 
+    void SolveIntro() {
+        ASSERT_NO_FATAL_FAILURE(Prepare(0));
+        Click(SolvingPress[0].x, SolvingPress[0].y);
+    }
+    // Solves the level the game shows; the last click opens the next one.
+    void SolveLevel(int level) {
+        ASSERT_NO_FATAL_FAILURE(Prepare(level));
+        Click(SolvingPress[level].x, SolvingPress[level].y);
+    }
+
+    // Brings a screen by clicks to where one press at its SolvingPress solves it.
+    void Prepare(int stage) {
+        switch (stage) {
+        case 0: PrepareIntro(); break;
+        case 1: PrepareLevel1(); break;
+        case 2: PrepareLevel2(); break;
+        case 3: PrepareLevel3(); break;
+        case 4: PrepareWheels(game->L4Wheels, {170, 234, 298, 362, 426, 490, 554}, "KAMILLE"); break;
+        case 5: PrepareLevel5(); break;
+        case 6: PrepareWheels(game->L6Wheels, {170, 234, 298, 362, 426, 490, 554}, "SANDWEG"); break;
+        case 7: PrepareLevel7(); break;
+        case 8: PrepareWheels(game->L8Wheels, {264, 328, 392, 456}, "DORN"); break;
+        default: FAIL() << "no screen " << stage;
+        }
+    }
+
+    // The intro's lock: each digit by its up arrow.
+    void PrepareIntro() {
+        ASSERT_NO_FATAL_FAILURE(ClickUntil("IntroDigit1", [&] { return game->IntroDigit1; }, 3, 10,
+                                           [&] { Click(324, 237); }));
+        ASSERT_NO_FATAL_FAILURE(ClickUntil("IntroDigit2", [&] { return game->IntroDigit2; }, 7, 10,
+                                           [&] { Click(396, 237); }));
+    }
+
     // Each box steps through five colours; red, yellow and purple open the level.
-    void SolveLevel1() {
+    void PrepareLevel1() {
         const int xs[3] = {328, 360, 392};
         int* states[3] = {&game->L1BoxState1, &game->L1BoxState2, &game->L1BoxState3};
         const int want[3] = {L1Required1, L1Required2, L1Required3};
+        const char* names[3] = {"L1BoxState1", "L1BoxState2", "L1BoxState3"};
         for (int box = 0; box < 3; ++box)
-            while (*states[box] != want[box]) Click(xs[box], 324);
-        Click(424, 324);
+            ASSERT_NO_FATAL_FAILURE(ClickUntil(names[box], [&] { return *states[box]; }, want[box], 5,
+                                               [&] { Click(xs[box], 324); }));
     }
 
     // Where the ring shows a letter: 26 letters on a circle, A at the top.
@@ -57,11 +89,12 @@ protected:
             Click(spot.first, spot.second);
         }
     }
-    void SolveLevel2() {
-        for (const char* word : {"FOLGSAM", "WOLKEN", "DRACHEN"}) {
+    void PrepareLevel2() {
+        for (const char* word : {"FOLGSAM", "WOLKEN"}) {
             Spell(word);
-            Click(556, 204);
+            Click(SolvingPress[2].x, SolvingPress[2].y);
         }
+        Spell("DRACHEN");
     }
 
     // Swaps tiles of a row centred at x0 + 32 i, y by clicks until it reads `target`.
@@ -75,24 +108,21 @@ protected:
             Click(x0 + 32 * static_cast<int>(j), y);
         }
     }
-    void SolveLevel3() {
+    void PrepareLevel3() {
         if (game->L3Tiles.empty()) Step(0, 0); // the first frame lays the tiles
         Arrange(game->L3Tiles, L3Answer, 100, 170);
-        Click(360, 272);
     }
-    void SolveLevel5() {
+    void PrepareLevel5() {
         if (game->L5RowA.empty()) Step(0, 0);
         const std::string answer = L5Answer;
-        Arrange(game->L5RowA, answer.substr(0, game->L5RowA.size()), 200, 272);
+        ASSERT_NO_FATAL_FAILURE(Arrange(game->L5RowA, answer.substr(0, game->L5RowA.size()), 200, 272));
         Arrange(game->L5RowB, answer.substr(game->L5RowA.size()), 216, 305);
-        Click(576, 289);
     }
 
-    void SolveWheels(std::vector<int>& wheels, const std::vector<int>& centres, const std::string& word, int okX) {
+    void PrepareWheels(std::vector<int>& wheels, const std::vector<int>& centres, const std::string& word) {
         if (wheels.empty()) Step(0, 0); // the first frame turns the wheels to random letters
         ASSERT_EQ(wheels.size(), centres.size());
         SetWheels(wheels, centres, word);
-        Click(okX, 272);
     }
 
     // Four numbers dialled by the step selector and the arrows, hundreds first.
@@ -104,17 +134,17 @@ protected:
         for (const auto& s : steps) {
             Click(128, s.row);
             ASSERT_EQ(game->L7Step, s.step);
-            while (game->L7Bytes[i] / s.step % 10 != target / s.step % 10 ||
-                   (s.step == 100 && game->L7Bytes[i] / 100 != target / 100))
-                Click(dialX[i], game->L7Bytes[i] / s.step % 10 < target / s.step % 10 ? 237 : 305);
+            const int want = target / s.step % 10;
+            auto digit = [&] { return game->L7Bytes[i] / s.step % 10; };
+            ASSERT_NO_FATAL_FAILURE(ClickUntil("L7Bytes[" + std::to_string(i) + "] / " + std::to_string(s.step) + " % 10", digit, want, 64,
+                                               [&] { Click(dialX[i], digit() < want ? 237 : 305); }));
         }
         ASSERT_EQ(game->L7Bytes[i], target);
     }
-    void SolveLevel7() {
+    void PrepareLevel7() {
         if (game->L7Bytes.empty()) Step(0, 0);
         const int target[4] = {190, 45, 220, 73};
-        for (int i = 0; i < 4; ++i) Dial(i, target[i]);
-        Click(540, 272);
+        for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(Dial(i, target[i]));
     }
 };
 
