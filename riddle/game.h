@@ -81,7 +81,9 @@ struct Game : LevelState {
     static std::string FormatTime(int ms);
     void FillHints();
 
-    // Progress file.
+    // Progress file. Set when it was there at start but could not be read
+    // (unreadable, or a folder, FIFO, device or socket): it is then left alone.
+    bool ProgressUnread = false;
     void LoadProgress();
     void SaveProgress();
 

@@ -1,6 +1,7 @@
 // The progress file "FORTSCHRITT": six 32-bit little-endian integers, read at
 // start-up and written at every exit.
 #include <cstdio>
+#include <string>
 
 #include "game.h"
 
@@ -9,32 +10,33 @@ namespace riddle {
 namespace {
 
 const char* const ProgressFile = "FORTSCHRITT";
-// Written first and renamed over the progress file only when whole, so a crash
-// or a full disk never leaves a damaged file.
-const char* const ProgressTemp = "FORTSCHRITT.tmp";
 
-void Complain(const char* what) { std::fprintf(stderr, "%s: %s\n", ProgressFile, what); }
+void Complain(const std::string& what) { std::fprintf(stderr, "%s: %s\n", ProgressFile, what.c_str()); }
+
+void NotSaved(const std::string& why) { Complain("progress could not be saved (" + why + ")"); }
+
+// A save cut off before its rename leaves its temporary file; the progress file
+// itself is still the last whole one. Only the save's own files are touched.
+void RemoveInterruptedSaves() {
+    for (const std::string& temp : platform::leftoverTempFiles(ProgressFile)) {
+        if (platform::deleteFile(temp))
+            std::fprintf(stderr, "%s: left over from an interrupted save, removed\n", temp.c_str());
+        else
+            std::fprintf(stderr, "%s: left over from an interrupted save, cannot be removed (%s)\n", temp.c_str(),
+                         platform::fileError().c_str());
+    }
+}
 
 } // namespace
 
 void Game::LoadProgress() {
-    // A save cut off before its rename leaves the temporary file; the progress
-    // file itself is still the last whole one.
-    if (platform::fileType(ProgressTemp) == platform::FILETYPE_FILE) {
-        if (platform::deleteFile(ProgressTemp))
-            std::fprintf(stderr, "%s: left over from an interrupted save, removed\n", ProgressTemp);
-        else
-            std::fprintf(stderr, "%s: left over from an interrupted save, cannot be removed\n", ProgressTemp);
-    }
-    const int type = platform::fileType(ProgressFile);
-    if (type == platform::FILETYPE_NONE) return;
-    if (type == platform::FILETYPE_DIR) {
-        Complain("is a folder, not a file; starting without saved progress");
-        return;
-    }
+    RemoveInterruptedSaves();
+    if (platform::fileType(ProgressFile) == platform::FILETYPE_NONE) return;
     const platform::Stream in = platform::readFile(ProgressFile);
     if (!in) {
-        Complain("cannot be opened; starting without saved progress");
+        // Whatever it holds may be the player's: this run must not replace it.
+        ProgressUnread = true;
+        Complain("cannot be read (" + platform::fileError() + "); starting without saved progress");
         return;
     }
     const int now = platform::millisecs();
@@ -57,26 +59,28 @@ void Game::LoadProgress() {
 }
 
 void Game::SaveProgress() {
-    const platform::Stream out = platform::writeFile(ProgressTemp);
+    // Only what writing the file in place could change is replaced: never a file
+    // this run could not read, never one whose mode forbids writing.
+    if (ProgressUnread) {
+        NotSaved("it could not be read at start and is kept as it is");
+        return;
+    }
+    if (platform::isReadOnly(ProgressFile)) {
+        NotSaved("the file is read-only and is kept as it is");
+        return;
+    }
+    const platform::Stream out = platform::replaceFile(ProgressFile);
     if (!out) {
-        std::fprintf(stderr, "%s: progress could not be saved (cannot create %s)\n", ProgressFile, ProgressTemp);
+        NotSaved(platform::fileError());
         return;
     }
     // The clock at the moment of writing, not the last frame's.
     const int values[] = {platform::clockDiff(platform::millisecs(), TipStart), TipsShown, TipRunning, TipsUsed,
                           Level, GameState};
-    bool ok = true;
     for (int v : values)
-        if (!platform::writeInt(out, v)) {
-            ok = false;
-            break;
-        }
-    ok = platform::closeStream(out) && ok;
-    if (ok) ok = platform::renameFile(ProgressTemp, ProgressFile);
-    if (!ok) {
-        platform::deleteFile(ProgressTemp);
-        std::fprintf(stderr, "%s: progress could not be saved\n", ProgressFile);
-    }
+        if (!platform::writeInt(out, v)) break;
+    // Closing renames the whole file into place, or removes it after a failure.
+    if (!platform::closeStream(out)) NotSaved(platform::fileError());
 }
 
 } // namespace riddle

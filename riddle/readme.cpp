@@ -1,8 +1,6 @@
 #include "readme.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/files.h"
 
@@ -29,21 +27,19 @@ const std::vector<std::string>& ReadMeLines() {
 }
 
 bool WriteReadMe(const std::string& path) {
-    // A folder of that name cannot be opened as a file; say so instead of
-    // reporting a write that never happened.
-    if (platform::fileType(path) == platform::FILETYPE_DIR) {
-        std::fprintf(stderr, "%s: cannot be written, it is a folder\n", path.c_str());
-        return false;
-    }
+    // Only a regular file is written: a folder, FIFO or device of that name is
+    // refused with its reason, never blocked on.
     const platform::Stream stream = platform::writeFile(path);
     if (!stream) {
-        std::fprintf(stderr, "%s: cannot be created (%s)\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "%s: cannot be written (%s)\n", path.c_str(), platform::fileError().c_str());
         return false;
     }
     bool ok = true;
     for (const std::string& line : ReadMeLines()) ok = platform::writeLine(stream, line) && ok;
     ok = platform::closeStream(stream) && ok;
-    if (!ok) std::fprintf(stderr, "%s: writing failed, the file is incomplete\n", path.c_str());
+    if (!ok)
+        std::fprintf(stderr, "%s: writing failed, the file is incomplete (%s)\n", path.c_str(),
+                     platform::fileError().c_str());
     return ok;
 }
 

@@ -1,5 +1,8 @@
 // Files and streams: byte layout, checked writes, failures reported.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "platform/files.h"
 #include "platform/headless.h"
@@ -85,7 +88,11 @@ TEST_F(Files, FileTypesRenameAndDelete) {
         std::string path;
         int type;
     };
-    for (const auto& c : {Case{a, FILETYPE_FILE}, Case{dir.path.string(), FILETYPE_DIR}, Case{b, FILETYPE_NONE}})
+    const std::string fifo = dir.file("fifo"), dangling = dir.file("dangling");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_symlink("gone", dangling);
+    for (const auto& c : {Case{a, FILETYPE_FILE}, Case{dir.path.string(), FILETYPE_DIR}, Case{b, FILETYPE_NONE},
+                          Case{fifo, FILETYPE_OTHER}, Case{"/dev/null", FILETYPE_OTHER}, Case{dangling, FILETYPE_NONE}})
         EXPECT_EQ(fileType(c.path), c.type) << c.path;
     EXPECT_TRUE(renameFile(a, b));
     EXPECT_EQ(fileType(a), FILETYPE_NONE);
@@ -93,6 +100,81 @@ TEST_F(Files, FileTypesRenameAndDelete) {
     EXPECT_TRUE(deleteFile(b));
     EXPECT_FALSE(deleteFile(b));
     EXPECT_FALSE(renameFile(a, b));
+}
+
+TEST_F(Files, ReadOnlyIsTheModeNotWhoAsks) {
+    const std::string path = dir.file("ro");
+    testsupport::writeAll(path, {'x'});
+    struct Case {
+        std::filesystem::perms mode;
+        bool readOnly;
+    };
+    using P = std::filesystem::perms;
+    for (const Case& c : {Case{P::owner_read | P::group_read, true}, Case{P::none, true},
+                          Case{P::owner_read | P::group_write, false}, Case{P::owner_write, false}}) {
+        std::filesystem::permissions(path, c.mode);
+        EXPECT_EQ(isReadOnly(path), c.readOnly) << static_cast<int>(c.mode);
+    }
+    EXPECT_FALSE(isReadOnly(dir.file("none")));
+    EXPECT_FALSE(isReadOnly(dir.path.string())) << "a folder is no read-only file";
+}
+
+// A FIFO with no reader or writer would hang a plain open for ever.
+TEST_F(Files, NothingButARegularFileIsOpened) {
+    const std::string fifo = dir.file("fifo"), link = dir.file("to-null");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/null", link);
+    for (const std::string& path : {fifo, link}) {
+        EXPECT_FALSE(readFile(path)) << path;
+        EXPECT_EQ(fileError(), "not a regular file (a FIFO, device or socket)");
+        EXPECT_FALSE(writeFile(path)) << path;
+        EXPECT_FALSE(replaceFile(path)) << path;
+        EXPECT_EQ(fileError(), "not a regular file (a FIFO, device or socket)");
+    }
+    EXPECT_FALSE(writeFile(dir.path.string()));
+    EXPECT_EQ(fileError(), "Is a directory");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 2) << "nothing made beside them";
+}
+
+TEST_F(Files, ReplaceFileGoesThroughLinksKeepsTheModeAndLeavesNothingBehind) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.path / "saves");
+    const std::string target = dir.file("saves/mine"), link = dir.file("link"), middle = dir.file("saves/middle");
+    testsupport::writeAll(target, {1, 2, 3});
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("mine", middle); // relative to its own folder
+    fs::create_symlink("saves/middle", link);
+    // Names like the temporary ones do not stand in the way.
+    fs::create_directory(dir.path / "saves/mine.tmp.XXXXXX");
+
+    Stream s = replaceFile(link);
+    ASSERT_TRUE(s) << fileError();
+    ASSERT_EQ(leftoverTempFiles(link).size(), 1u) << "the temporary file lies beside the target";
+    EXPECT_EQ(leftoverTempFiles(link)[0].rfind(dir.file("saves/mine.tmp."), 0), 0u) << leftoverTempFiles(link)[0];
+    EXPECT_EQ(readAll(target), (std::vector<unsigned char>{1, 2, 3})) << "untouched before the close";
+    EXPECT_TRUE(writeInt(s, 7));
+    EXPECT_TRUE(closeStream(s)) << fileError();
+    EXPECT_EQ(readAll(target), (std::vector<unsigned char>{7, 0, 0, 0}));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(middle));
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(leftoverTempFiles(link).empty());
+
+    // A failed write, and a stream dropped unclosed, leave the file as it was.
+    s = replaceFile(link);
+    headless::injectWriteFailure(2);
+    EXPECT_FALSE(writeInt(s, 9));
+    EXPECT_FALSE(closeStream(s));
+    EXPECT_EQ(fileError(), "No space left on device");
+    headless::injectWriteFailure(-1);
+    s = replaceFile(link);
+    EXPECT_TRUE(writeInt(s, 9));
+    s.reset();
+    EXPECT_EQ(readAll(target), (std::vector<unsigned char>{7, 0, 0, 0}));
+    EXPECT_TRUE(leftoverTempFiles(link).empty());
+    EXPECT_TRUE(fs::is_directory(dir.path / "saves/mine.tmp.XXXXXX"));
 }
 
 TEST_F(Files, MissingFilesAndNullStreams) {

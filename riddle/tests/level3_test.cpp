@@ -1,4 +1,6 @@
 // Level 3: the tile row, the OK button and the read-me file.
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "controls.h"
@@ -153,18 +155,39 @@ TEST_F(Level3Test, AnExistingReadMeIsReplaced) {
     EXPECT_EQ(ReadBytes("ReadMe.txt"), ExpectedReadMe());
 }
 
-TEST_F(Level3Test, AFolderNamedReadMeGetsOneLineOnStderrAndTheGameGoesOn) {
-    std::filesystem::create_directory("ReadMe.txt");
-    game->L3Tiles = Tiles(L3Answer);
-    testing::internal::CaptureStderr();
-    Step(360, 272, 1);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(game->Level, 4);
-    EXPECT_TRUE(std::filesystem::is_directory("ReadMe.txt"));
-    EXPECT_NE(err.find("ReadMe.txt"), std::string::npos) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    Step(0, 0);
-    EXPECT_EQ(game->Level, 4);
+// Nothing on the name can block the write or take its bytes: one line with the
+// reason, the thing left as it was, and the game goes on.
+TEST_F(Level3Test, WhatIsNotAFileOnTheReadMeNameGetsOneLineAndTheGameGoesOn) {
+    namespace fs = std::filesystem;
+    struct Row {
+        const char* name;
+        void (*make)();
+        fs::file_type left; // what the name holds afterwards
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"folder", [] { fs::create_directory("ReadMe.txt"); }, fs::file_type::directory, "(Is a directory)"},
+        {"FIFO", [] { ASSERT_EQ(::mkfifo("ReadMe.txt", 0644), 0); }, fs::file_type::fifo, "(not a regular file"},
+        {"link to a device", [] { fs::create_symlink("/dev/null", "ReadMe.txt"); }, fs::file_type::symlink,
+         "(not a regular file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.make();
+        game->Level = 3;
+        game->L3Tiles = Tiles(L3Answer);
+        testing::internal::CaptureStderr();
+        Step(360, 272, 1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(game->Level, 4);
+        EXPECT_EQ(fs::symlink_status("ReadMe.txt").type(), row.left);
+        EXPECT_EQ(err.rfind("ReadMe.txt: cannot be written ", 0), 0u) << err;
+        EXPECT_NE(err.find(row.reason), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        Step(0, 0);
+        EXPECT_EQ(game->Level, 4);
+        fs::remove_all("ReadMe.txt");
+    }
 }
 
 TEST(ReadMe, AFailingWriteIsReportedNotCountedAsDone) {

@@ -82,7 +82,8 @@ protected:
         Exit();
         const std::vector<std::int32_t> expected = {quitAt - tipStart, tipsShown, 1, tipsUsed, level, gameState};
         ASSERT_EQ(BytesToInts(ReadBytes("FORTSCHRITT")), expected) << "quit at level " << level;
-        EXPECT_FALSE(std::filesystem::exists("FORTSCHRITT.tmp"));
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            EXPECT_EQ(entry.path().filename().string().find("FORTSCHRITT.tmp"), std::string::npos) << "left behind";
 
         NewProcess();
         EXPECT_EQ(game->Level, level);

@@ -75,7 +75,9 @@ void roundTrip(const std::uint8_t* data, std::size_t size) {
     }
 
     first.SaveProgress();
-    fuzz::check(!std::filesystem::exists("FORTSCHRITT.tmp"), "temporary file left behind");
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        fuzz::check(entry.path().filename().string().find("FORTSCHRITT.tmp") == std::string::npos,
+                    "temporary file left behind");
     const auto saved = fuzz::readFile(Progress);
     fuzz::check(saved.size() == WholeFile, "saved file has " + std::to_string(saved.size()) + " bytes");
     if (size >= WholeFile)

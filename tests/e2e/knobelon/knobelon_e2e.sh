@@ -70,7 +70,7 @@ stop
 [[ $(stat -c %s FORTSCHRITT) -eq 24 ]] || fail "progress file of $(stat -c %s FORTSCHRITT) bytes"
 tail=$(od -An -tx1 -j16 FORTSCHRITT | xargs)
 [[ "$tail" == "01 00 00 00 01 00 00 00" ]] || fail "Level and GameState stored as $tail"
-[[ -e FORTSCHRITT.tmp ]] && fail "temporary file left behind"
+no_temp_files || fail "temporary file left behind"
 
 # A second start continues on level 1.
 start

@@ -55,6 +55,6 @@ mkdir FORTSCHRITT
 start
 stop
 [[ -d FORTSCHRITT ]] || fail "the folder in the file's place was touched"
-[[ -e FORTSCHRITT.tmp ]] && fail "temporary file left behind"
+no_temp_files || fail "temporary file left behind"
 grep -q "could not be saved" "$work/stderr" || fail "no word on stderr of the lost save: $(cat "$work/stderr")"
 echo "knobelon progress e2e: all checks passed"

@@ -12,8 +12,11 @@ windows() {
   xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "Knobelon Volume 2": .* \([0-9]*x[0-9]*+[0-9]*+[0-9]*\) .*/\1 \2/p'
 }
 
+# What the program is started through, e.g. another user's ids; nothing by default.
+runner=()
+
 start() {
-  ./"$(basename "$program")" >"$work/stdout" 2>"$work/stderr" &
+  "${runner[@]}" ./"$(basename "$program")" >"$work/stdout" 2>"$work/stderr" &
   pid=$!
   wid=
   for _ in $(seq 300); do
@@ -68,6 +71,9 @@ close_box() {
   done
   [[ -z "$(windows | awk '$2 !~ /^720x340\+/')" ]] || fail "$1: the message box did not close on its button"
 }
+
+# No file of a save's lying beside the progress file.
+no_temp_files() { ! compgen -G "FORTSCHRITT.tmp*" >/dev/null; }
 
 no_box() { [[ -z "$(windows | awk '$2 !~ /^720x340\+/')" ]]; }
 
