@@ -1,6 +1,4 @@
 // Start-up, the frame loop and the level screen.
-#include <fontconfig/fontconfig.h>
-
 #include <cstdio>
 
 #include "game.h"
@@ -8,37 +6,7 @@
 
 namespace riddle {
 
-namespace {
-
-// fontconfig's best match for "Arial" (Liberation Sans on most Linux systems).
-std::string MatchArial() {
-    std::string path;
-    if (!FcInit()) return path;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Arial"));
-    if (!pattern) return path;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    if (match) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            path = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    // Nothing else in the program uses fontconfig; give its caches back.
-    FcFini();
-    return path;
-}
-
-} // namespace
-
-std::string FontPath() {
-    const std::string windir = platform::getEnv("windir");
-    if (!windir.empty()) return platform::localPath(windir + "\\fonts\\" + "Arial.ttf");
-    return MatchArial();
-}
+std::string FontPath() { return platform::systemFontPath("Arial"); }
 
 void Game::LoadFonts() {
     const std::string path = FontPath();

@@ -44,6 +44,14 @@ void resetApp() {
 void reportFile(const std::string& file, const std::string& reason) {
     std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, file.c_str(), reason.c_str());
 }
+
+[[noreturn]] void displayLost() {
+    std::cerr << "window: the connection to the display was lost\n";
+    runExitHandlers();
+    std::fflush(nullptr);
+    // Nothing else may touch the display now, not even a destructor.
+    std::_Exit(1);
+}
 } // namespace detail
 
 int run(int, char**, const std::function<int()>& gameMain) {

@@ -2,6 +2,7 @@
 #include "platform/input.h"
 
 #include <array>
+#include <climits>
 
 #include "internal.h"
 
@@ -15,6 +16,14 @@ struct InputState {
     bool closeRequest = false;
 };
 InputState g_input;
+// A message box is open: what the player does goes to the box, not to the game.
+bool g_modal = false;
+
+// Counts stay exact up to the int range and stop there.
+void addClamped(int& counter, int count) {
+    if (count <= 0) return;
+    counter = count > INT_MAX - counter ? INT_MAX : counter + count;
+}
 
 int take(int& counter) {
     const int n = counter;
@@ -25,17 +34,26 @@ int take(int& counter) {
 
 namespace detail {
 void addMouseHit(int button, int count) {
-    if (button >= 1 && button <= 3) g_input.mouseHits[static_cast<std::size_t>(button)] += count;
+    if (g_modal) return;
+    if (button >= 1 && button <= 3) addClamped(g_input.mouseHits[static_cast<std::size_t>(button)], count);
 }
 void addKeyHit(int key, int count) {
-    if (key >= 0 && key < 256) g_input.keyHits[static_cast<std::size_t>(key)] += count;
+    if (g_modal) return;
+    if (key >= 0 && key < 256) addClamped(g_input.keyHits[static_cast<std::size_t>(key)], count);
 }
 void setMousePosition(int x, int y) {
+    if (g_modal) return;
     g_input.mouseX = x;
     g_input.mouseY = y;
 }
 void setCloseRequest() { g_input.closeRequest = true; }
-void resetInput() { g_input = InputState{}; }
+bool closePending() { return g_input.closeRequest; }
+void beginModal() { g_modal = true; }
+void endModal() { g_modal = false; }
+void resetInput() {
+    g_input = InputState{};
+    g_modal = false;
+}
 int storedMouseX() { return g_input.mouseX; }
 int storedMouseY() { return g_input.mouseY; }
 } // namespace detail

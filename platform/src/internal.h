@@ -79,6 +79,12 @@ void addMouseHit(int button, int count);
 void addKeyHit(int key, int count);
 void setMousePosition(int x, int y);
 void setCloseRequest();
+// The close request without taking it.
+bool closePending();
+// While a message box is open, presses, key hits and moves are dropped; a close
+// request is kept, so it closes the box and then reaches the game.
+void beginModal();
+void endModal();
 void resetInput();
 int storedMouseX();
 int storedMouseY();
@@ -96,6 +102,9 @@ void afterWait();
 void closeWindow();
 // Backend: the application title changed (window caption).
 void titleChanged();
+
+// The display connection broke: runs the at-exit handlers and ends the process with 1.
+[[noreturn]] void displayLost();
 
 void resetApp();
 

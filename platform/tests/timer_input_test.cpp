@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/headless.h"
 #include "platform/input.h"
+#include "platform/system.h"
 #include "platform/timer.h"
 
 using namespace platform;
@@ -133,4 +136,66 @@ TEST_F(TimerInput, MousePosition) {
     headless::setMouse(123, 45);
     EXPECT_EQ(mouseX(), 123);
     EXPECT_EQ(mouseY(), 45);
+}
+
+TEST_F(TimerInput, HitCountsAreExactUpToTheIntRangeAndStopThere) {
+    struct Case {
+        int first, second, expected;
+    };
+    for (const Case c : {Case{INT_MAX - 1, 1, INT_MAX}, Case{INT_MAX, 1, INT_MAX}, Case{INT_MAX - 5, 100, INT_MAX},
+                         Case{40000, 40000, 80000}}) {
+        headless::pressMouse(MOUSE_LEFT, c.first);
+        headless::pressMouse(MOUSE_LEFT, c.second);
+        headless::pressKey('A', c.first);
+        headless::pressKey('A', c.second);
+        EXPECT_EQ(mouseHit(MOUSE_LEFT), c.expected) << c.first << " + " << c.second;
+        EXPECT_EQ(keyHit('A'), c.expected) << c.first << " + " << c.second;
+    }
+}
+
+// What the player does while a message box is open belongs to the box.
+TEST_F(TimerInput, InputMadeWhileAMessageBoxIsOpenIsDroppedWhenItCloses) {
+    struct Case {
+        const char* name;
+        std::function<void()> during;
+    };
+    const Case cases[] = {
+        {"left press", [] { headless::pressMouse(MOUSE_LEFT, 2); }},
+        {"right press", [] { headless::pressMouse(MOUSE_RIGHT); }},
+        {"key hit", [] { headless::pressKey(KEY_ESCAPE); }},
+        {"mouse move", [] { headless::setMouse(600, 300); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::reset();
+        // Input from before the box is the game's.
+        headless::setMouse(10, 20);
+        headless::pressMouse(MOUSE_LEFT);
+        headless::pressKey('A');
+        headless::onNotify([&](const std::string&) { c.during(); });
+        notify("Guter Versuch!");
+        EXPECT_EQ(mouseX(), 10);
+        EXPECT_EQ(mouseY(), 20);
+        EXPECT_EQ(mouseHit(MOUSE_LEFT), 1);
+        EXPECT_EQ(mouseHit(MOUSE_RIGHT), 0);
+        EXPECT_EQ(keyHit('A'), 1);
+        EXPECT_EQ(keyHit(KEY_ESCAPE), 0);
+        EXPECT_FALSE(closeRequested());
+        // Once it is closed, input counts again.
+        c.during();
+        headless::pressMouse(MOUSE_LEFT);
+        EXPECT_EQ(mouseHit(MOUSE_LEFT), 1 + (c.name == std::string("left press") ? 2 : 0));
+    }
+}
+
+TEST_F(TimerInput, ACloseRequestWhileAMessageBoxIsOpenReachesTheGameAfterIt) {
+    headless::onNotify([](const std::string&) {
+        headless::pressMouse(MOUSE_LEFT);
+        headless::requestClose();
+    });
+    notify("Richtige Idee, falsches Wort.");
+    EXPECT_EQ(mouseHit(MOUSE_LEFT), 0);
+    EXPECT_TRUE(closeRequested());
+    ASSERT_EQ(headless::messages().size(), 1u);
+    EXPECT_EQ(headless::messages()[0], "Richtige Idee, falsches Wort.");
 }

@@ -2,10 +2,13 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "platform/app.h"
 #include "platform/draw2d.h"
@@ -313,17 +316,68 @@ TEST_F(Window, Begin2DSurvivesForeignGlState) {
     glMatrixMode(GL_MODELVIEW);
 }
 
-TEST_F(Window, SigtermIsTheCloseRequest) {
-    (void)closeRequested();
-    ::raise(SIGTERM);
-    bool seen = false;
-    Timer t = createTimer(100);
-    for (int i = 0; i < 100 && !seen; ++i) {
-        waitTimer(t);
-        seen = closeRequested();
+TEST_F(Window, TerminatingSignalsAreTheCloseRequest) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        (void)closeRequested();
+        ::raise(sig);
+        bool seen = false;
+        Timer t = createTimer(100);
+        for (int i = 0; i < 100 && !seen; ++i) {
+            waitTimer(t);
+            seen = closeRequested();
+        }
+        EXPECT_TRUE(seen);
+        EXPECT_FALSE(closeRequested());
     }
-    EXPECT_TRUE(seen);
-    EXPECT_FALSE(closeRequested());
+}
+
+// The box stands over the last presented picture; a click behind it is dropped,
+// Return closes it, and the frame in the making and the drawing state come back.
+TEST_F(Window, MessageBoxStandsOverTheLastFrameAndGivesTheNextOneBack) {
+    if (std::system("command -v xdotool >/dev/null && command -v import >/dev/null") != 0)
+        GTEST_SKIP() << "xdotool or ImageMagick missing";
+    const std::string shotPath = "/tmp/window_test_box_" + std::to_string(::getpid()) + ".png";
+    setColor(200, 0, 0);
+    drawRect(0, 0, W, H);
+    flip(0);
+    testsupport::freshFrame();
+    setColor(0, 0, 200);
+    drawRect(10, 10, 40, 40);
+    const Pixmap making = screen();
+    setColor(10, 200, 30);
+    setAlpha(0.5f);
+    moveMouse(5, 5);
+    (void)mouseHit(MOUSE_LEFT);
+    const std::string player = "(w=$(xdotool search --name '^Fenstertest$' | head -1); sleep 0.6; import -window $w " +
+                               shotPath + "; xdotool mousemove --window $w 390 190 click 1; sleep 0.3; " +
+                               "xdotool key --window $w Return) &";
+    ASSERT_EQ(std::system(player.c_str()), 0);
+    notify("Zwei Zeilen\nText");
+
+    const Pixmap after = screen();
+    EXPECT_TRUE(after->rgba == making->rgba) << "the frame in the making is not given back";
+    int r, g, b;
+    getColor(r, g, b);
+    EXPECT_EQ(r * 65536 + g * 256 + b, 10 * 65536 + 200 * 256 + 30);
+    EXPECT_EQ(getAlpha(), 0.5f);
+    EXPECT_EQ(mouseHit(MOUSE_LEFT), 0) << "the click behind the box reached the game";
+    EXPECT_EQ(mouseX(), 5);
+    EXPECT_EQ(mouseY(), 5);
+
+    const Pixmap shown = loadPixmap(shotPath);
+    std::remove(shotPath.c_str());
+    ASSERT_TRUE(shown && shown->width == W && shown->height == H);
+    EXPECT_EQ(at(shown, 30, 30)[0], 200) << "behind the box stands the presented frame, not the one in the making";
+    EXPECT_EQ(at(shown, 30, 30)[2], 0);
+    const Box caption = inkBox(shown, [](const std::uint8_t* p) { return p[0] == 43 && p[1] == 87 && p[2] == 154; });
+    ASSERT_FALSE(caption.empty()) << "no box in the window";
+    EXPECT_NEAR((caption.x0 + caption.x1) / 2, W / 2, 2) << "the box is centred";
+    EXPECT_NEAR((caption.y0 + caption.y1) / 2, H / 2, 2);
+    const Box text = inkBox(shown, [&](const std::uint8_t* p) { return p[0] < 60 && p[1] < 60 && p[2] < 60; });
+    EXPECT_GT(text.y1 - text.y0, 20) << "two lines of dark text";
+    EXPECT_GE(text.x0, caption.x0);
+    EXPECT_LE(text.x1, caption.x1);
 }
 
 TEST_F(Window, ClicksFromTheDisplayAreCounted) {
@@ -346,19 +400,25 @@ TEST_F(Window, ClicksFromTheDisplayAreCounted) {
 
 TEST(WindowFailure, NoDisplayIsOneLineAndExitCodeOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            // A display that does not answer: no window, and no silent fall-back to
-            // an invisible driver either.
-            ::setenv("DISPLAY", ":8123", 1);
-            ::unsetenv("WAYLAND_DISPLAY");
-            ::unsetenv("SDL_VIDEODRIVER");
-            std::exit(run(0, nullptr, [] {
-                openWindow(320, 200);
-                return 0;
-            }));
-        },
-        ::testing::ExitedWithCode(1), "^window: [^\n]*\n$");
+    // A display that does not answer, and none at all: no window, and no silent
+    // fall-back to an invisible driver either.
+    for (const char* display : {":8123", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(display ? display : "no DISPLAY");
+        EXPECT_EXIT(
+            {
+                if (display)
+                    ::setenv("DISPLAY", display, 1);
+                else
+                    ::unsetenv("DISPLAY");
+                ::unsetenv("WAYLAND_DISPLAY");
+                ::unsetenv("SDL_VIDEODRIVER");
+                std::exit(run(0, nullptr, [] {
+                    openWindow(320, 200);
+                    return 0;
+                }));
+            },
+            ::testing::ExitedWithCode(1), "^window: [^\n]*\n$");
+    }
 }
 
 TEST(WindowFailure, BadSizeIsOneLineAndExitCodeOne) {

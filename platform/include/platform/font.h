@@ -20,4 +20,8 @@ Font getFont(); // null while the built-in font is current
 int textWidth(const std::string& text);
 int textHeight(const std::string& text);
 
+// The file of a font family ("Arial"): with "windir" set, "<windir>/fonts/<family>.ttf";
+// else fontconfig's best match for the family. "" when there is none.
+std::string systemFontPath(const std::string& family);
+
 } // namespace platform

@@ -29,7 +29,9 @@ void requestClose();
 // Called after every timer wait with the number of waits so far (1 for the
 // first), so a test can script input frame by frame.
 void onWait(std::function<void(int waits)> hook);
-// Called by notify() with the text; the box counts as closed when it returns.
+// Called by notify() with the text while the box is open; the box counts as
+// closed when it returns. Input scripted inside it is dropped as the real box
+// drops it, a close request is kept for the game.
 void onNotify(std::function<void(const std::string& text)> hook);
 
 struct DrawCommand {

@@ -165,10 +165,13 @@ void setMouseVisible(bool visible) { g.mouseVisible = visible; }
 void moveMouse(int x, int y) { detail::setMousePosition(x, y); }
 void notify(const std::string& text, bool) {
     g.messages.push_back(text);
+    // What the hook scripts happens while the box is open.
+    detail::beginModal();
     if (g.notifyHook) {
         auto hook = g.notifyHook;
         hook(text);
     }
+    detail::endModal();
 }
 
 namespace headless {

@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 
+union SDL_Event;
+struct SDL_Window;
+
 namespace platform::sdl {
 
 // Sets the GL state the 2D driver draws with (projection, viewport, blending).
@@ -17,5 +20,12 @@ std::uint64_t drawCallCount();
 // Counts up with each GL context, so textures of a closed context are not freed twice.
 std::uint64_t contextGeneration();
 bool contextAlive();
+// The open window; null when none.
+SDL_Window* window();
+
+// Keeps a copy of the frame about to be presented: the picture a message box stands over.
+void keepPresentedFrame(int width, int height);
+// Every event passes here; an open message box takes what concerns it.
+void messageBoxEvent(const SDL_Event& e);
 
 } // namespace platform::sdl

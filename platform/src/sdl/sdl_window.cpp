@@ -1,9 +1,12 @@
 // The real backend: SDL2 window with an OpenGL context, events, clock, system services.
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
+#include <X11/Xlib.h>
+#include <signal.h>
 #include <time.h>
 
 #include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "../internal.h"
@@ -84,6 +87,47 @@ void sleepAbsolute(std::int64_t when) {
     }
 }
 
+// The terminal that started us went away: a close request, so the game ends as on a close.
+volatile sig_atomic_t g_hangUp = 0;
+void onHangUp(int) { g_hangUp = 1; }
+
+int onDisplayLost(Display*) { detail::displayLost(); }
+
+// Every event is taken as it arrives, so no queue limit can drop a close request
+// or a hit; none is queued.
+int SDLCALL takeEvent(void*, SDL_Event* e) {
+    switch (e->type) {
+    case SDL_QUIT: detail::setCloseRequest(); break;
+    case SDL_WINDOWEVENT:
+        if (e->window.event == SDL_WINDOWEVENT_CLOSE) detail::setCloseRequest();
+        break;
+    case SDL_MOUSEMOTION: detail::setMousePosition(e->motion.x, e->motion.y); break;
+    case SDL_MOUSEBUTTONDOWN:
+        detail::setMousePosition(e->button.x, e->button.y);
+        if (int b = buttonOf(e->button.button)) detail::addMouseHit(b, 1);
+        break;
+    case SDL_KEYDOWN:
+        if (!e->key.repeat) {
+            const int k = keyCodeOf(e->key.keysym.sym);
+            if (k >= 0) detail::addKeyHit(k, 1);
+        }
+        break;
+    default: break;
+    }
+    sdl::messageBoxEvent(*e);
+    return 0;
+}
+
+void watchTheEnd() {
+    SDL_SetEventFilter(takeEvent, nullptr);
+    struct sigaction sa{};
+    sa.sa_handler = onHangUp;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGHUP, &sa, nullptr);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(onDisplayLost);
+}
+
 bool startVideo() {
     if (g.videoStarted) return true;
     // Unless the user chose a driver, the window goes to the desktop's display
@@ -93,11 +137,16 @@ bool startVideo() {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         else if (SDL_getenv("WAYLAND_DISPLAY"))
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+        else {
+            std::cerr << "window: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n";
+            endProgram(1);
+        }
     }
     // A display server under load now and then refuses a connection: try again.
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
             g.videoStarted = true;
+            watchTheEnd();
             return true;
         }
         SDL_Delay(100u << attempt);
@@ -129,26 +178,11 @@ void sleepUntilNs(std::int64_t when) {
 
 void pumpEvents() {
     if (!g.videoStarted) return;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-        case SDL_QUIT: setCloseRequest(); break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) setCloseRequest();
-            break;
-        case SDL_MOUSEMOTION: setMousePosition(e.motion.x, e.motion.y); break;
-        case SDL_MOUSEBUTTONDOWN:
-            setMousePosition(e.button.x, e.button.y);
-            if (int b = buttonOf(e.button.button)) addMouseHit(b, 1);
-            break;
-        case SDL_KEYDOWN:
-            if (!e.key.repeat) {
-                const int k = keyCodeOf(e.key.keysym.sym);
-                if (k >= 0) addKeyHit(k, 1);
-            }
-            break;
-        default: break;
-        }
+    // The event filter takes each event as it arrives.
+    SDL_PumpEvents();
+    if (g_hangUp) {
+        g_hangUp = 0;
+        setCloseRequest();
     }
 }
 
@@ -247,6 +281,7 @@ void flip(int sync) {
         }
         g.nextPresent += period;
     }
+    sdl::keepPresentedFrame(g.width, g.height);
     SDL_GL_SwapWindow(g.window);
     detail::pumpEvents();
 }
@@ -260,12 +295,7 @@ void moveMouse(int x, int y) {
     detail::setMousePosition(x, y);
 }
 
-void notify(const std::string& text, bool serious) {
-    const Uint32 kind = serious ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    if (SDL_ShowSimpleMessageBox(kind, appTitle().c_str(), text.c_str(), g.window) != 0)
-        std::cerr << appTitle() << ": " << text << "\n";
-    detail::pumpEvents();
-}
+SDL_Window* sdl::window() { return g.window; }
 
 void* handOverGLContext() {
     // Whoever asks is about to use GL itself: what 2D has gathered goes first, and

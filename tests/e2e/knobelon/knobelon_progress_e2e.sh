@@ -9,16 +9,6 @@ here=$(dirname "$(readlink -f "$0")")
 source "$here/../common.sh" "$@"
 source "$here/lib.sh"
 
-# 32-bit little-endian integers, as the file holds them.
-le32() {
-  local v
-  for v in "$@"; do
-    v=$(( v & 0xffffffff ))
-    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((v & 255)) $(((v >> 8) & 255)) $(((v >> 16) & 255)) $(((v >> 24) & 255)))"
-  done
-}
-ints() { od -An -td4 -v "$1" | xargs; }
-
 BUTTON=64x32+0+1
 
 # 1. Level 3 saved with the wait over and two hints used: the button is offered at once.

@@ -49,33 +49,54 @@ area() { convert "$1" -crop "$2" +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1
 dark() { local p; read -r -a p <<<"$(pixel "$@")"; (( p[0] < 100 && p[1] < 100 && p[2] < 100 )); }
 white() { [[ "$(pixel "$@")" == "255 255 255" ]]; }
 
-# Waits for a message box of the game, checks it and closes it with a click on its button.
+# The message box is drawn inside the game window: a caption bar in the box's
+# blue over a white body holding the text, and an OK button framed in the focus blue.
+BOX_CAPTION='#2B579A'
+BOX_BUTTON='#0078D7'
+# "w h x y" of the pixels of one colour in a picture; fails when there are none.
+colour_box() {
+  [[ "$(convert "$1" -format %c histogram:info:-)" == *" $2 "* ]] || return 1
+  convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -trim -format '%w %h %X %Y' info:
+}
+# Waits up to five seconds for the box; its OK button's "w h x y" on stdout.
+wait_box() {
+  local i
+  for i in $(seq 25); do
+    shot "$work/box.png"
+    if colour_box "$work/box.png" "$BOX_CAPTION" >/dev/null && colour_box "$work/box.png" "$BOX_BUTTON"; then return 0; fi
+    sleep 0.2
+  done
+  fail "$1: no message box in the window"
+}
+no_box() {
+  shot "$work/nobox.png"
+  ! colour_box "$work/nobox.png" "$BOX_BUTTON" >/dev/null
+}
+# Waits for the box to go, up to three seconds.
+box_gone() {
+  local i
+  for i in $(seq 15); do
+    no_box && return 0
+    sleep 0.2
+  done
+  fail "$1"
+}
+# Waits for a message box of the game, checks it holds text and closes it with a click on its OK.
 close_box() {
-  local box= boxid geom button bb bw bh bx by
-  for _ in $(seq 50); do
-    box=$(windows | awk '$2 !~ /^720x340\+/ {print; exit}')
-    [[ -n "$box" ]] && break
-    sleep 0.1
-  done
-  [[ -n "$box" ]] || fail "$1: no message box"
-  read -r boxid geom <<<"$box"
-  import -window "$boxid" "$work/box.png"
-  # The button is the area in the box's second colour.
-  button=$(convert "$work/box.png" -format %c histogram:info:- | sort -rn | sed -n 2p | grep -o '#[0-9A-F]\{6\}' | head -1)
-  bb=$(convert "$work/box.png" -fill black +opaque "$button" -fill white -opaque "$button" -trim -format '%w %h %X %Y' info:)
-  read -r bw bh bx by <<<"$bb"
-  xdotool mousemove --window "$boxid" $((bx + bw / 2)) $((by + bh / 2)) click 1
-  for _ in $(seq 50); do
-    [[ -z "$(windows | awk '$2 !~ /^720x340\+/')" ]] && break
-    sleep 0.1
-  done
-  [[ -z "$(windows | awk '$2 !~ /^720x340\+/')" ]] || fail "$1: the message box did not close on its button"
+  local geom bw bh bx by fw fh fx fy ink
+  geom=$(wait_box "$1") || exit 1
+  read -r bw bh bx by <<<"$geom"
+  # Dark text in the body: right of the sign, between the caption bar and the button.
+  read -r fw fh fx fy <<<"$(colour_box "$work/box.png" "$BOX_CAPTION")"
+  ink=$(convert "$work/box.png" -crop "$((fw - 60))x$((by - fy - 36))+$((fx + 56))+$((fy + 26))" +repage \
+    -colorspace gray -threshold 50% -negate -format '%[fx:int(mean*w*h)]' info:)
+  ((ink > 20)) || fail "$1: the message box shows no text"
+  xdotool mousemove --window "$wid" $((bx + bw / 2)) $((by + bh / 2)) click 1
+  box_gone "$1: the message box did not close on its OK button"
 }
 
 # No file of a save's lying beside the progress file.
 no_temp_files() { ! compgen -G "FORTSCHRITT.tmp*" >/dev/null; }
-
-no_box() { [[ -z "$(windows | awk '$2 !~ /^720x340\+/')" ]]; }
 
 # A progress file at a level: hint wait 0 ms elapsed, no hints, wait running, screen 1.
 progress_at() {
@@ -100,3 +121,13 @@ arrange_level3() {
   done
   [[ "$row" == "$answer" ]] || fail "swaps gave \"$row\""
 }
+
+# 32-bit little-endian integers, as the progress file holds them.
+le32() {
+  local v
+  for v in "$@"; do
+    v=$(( v & 0xffffffff ))
+    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((v & 255)) $(((v >> 8) & 255)) $(((v >> 16) & 255)) $(((v >> 24) & 255)))"
+  done
+}
+ints() { od -An -td4 -v "$1" | xargs; }

@@ -11,7 +11,6 @@ here=$(dirname "$(readlink -f "$0")")
 source "$here/../common.sh" "$@"
 source "$here/../knobelon/lib.sh"
 
-boxes() { windows | awk '$2 !~ /^720x340\+/'; }
 LABEL=80x15+0+325
 
 # ---------------------------------------------------------------- level 3
@@ -133,26 +132,7 @@ label6=$(area r.png $LABEL)
 
 # OK: the near miss is answered with a message box; closing it keeps level 6.
 click 612 272
-box=
-for _ in $(seq 50); do
-  box=$(boxes | head -1)
-  [[ -n "$box" ]] && break
-  sleep 0.1
-done
-[[ -n "$box" ]] || fail "OK on TOCHTER opened no message box"
-read -r boxid _ <<<"$box"
-import -window "$boxid" box.png
-# The box holds one line of text above its button: some dark ink, wider than the button.
-ink_width=$(convert box.png -colorspace gray -threshold 50% -negate -trim -format '%w' info:)
-((ink_width > 100)) || fail "the message box shows no text line (ink $ink_width px wide)"
-button=$(convert box.png -format %c histogram:info:- | sort -rn | sed -n 2p | grep -o '#[0-9A-F]\{6\}' | head -1)
-read -r bw bh bx by <<<"$(convert box.png -fill black +opaque "$button" -fill white -opaque "$button" -trim -format '%w %h %X %Y' info:)"
-xdotool mousemove --window "$boxid" $((bx + bw / 2)) $((by + bh / 2)) click 1
-for _ in $(seq 50); do
-  [[ -z "$(boxes)" ]] && break
-  sleep 0.1
-done
-[[ -z "$(boxes)" ]] || fail "the message box did not close on its button"
+close_box "OK on TOCHTER"
 park
 [[ "$(read_wheels)" == "$target" ]] || fail "closing the box changed the wheels"
 [[ "$(area r.png $LABEL)" == "$label6" ]] || fail "the near miss left level 6"
