@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/gl2d.h"
+#include "platform/gl_hooks.h"
 #include "platform/window.h"
 #include "scene.h"
 
@@ -21,11 +21,11 @@ bool g_exiting = false;
 
 void releaseName(unsigned name) {
     // Names of a context that has gone went with it; at exit the window may be gone already.
-    if (!g_exiting && platform::windowOpen() && platform::glContext() != nullptr) glDeleteTextures(1, &name);
+    if (!g_exiting && platform::windowOpen() && platform::handOverGLContext() != nullptr) glDeleteTextures(1, &name);
 }
 
 GLuint textureName(TextureData& t) {
-    const void* context = platform::glContext();
+    const void* context = platform::handOverGLContext();
     if (t.glName != 0 && t.glContext == context) return t.glName;
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -63,20 +63,11 @@ void setUpLights(const M4& view) {
         glLightfv(id, GL_AMBIENT, black);
         glLightfv(id, GL_DIFFUSE, white);
         glLightfv(id, GL_SPECULAR, white);
-        const V3 dir = globalRotation(l) * V3{0, 0, 1}; // a light shines along its +z
-        const V3 pos = globalPosition(l);
-        if (l.lightType == LIGHT_DIRECTIONAL) {
-            const GLfloat toLight[4] = {-dir.x, -dir.y, -dir.z, 0};
-            glLightfv(id, GL_POSITION, toLight);
-            glLightf(id, GL_SPOT_CUTOFF, 180);
-        } else {
-            const GLfloat at[4] = {pos.x, pos.y, pos.z, 1};
-            glLightfv(id, GL_POSITION, at);
-            const GLfloat spotDir[3] = {dir.x, dir.y, dir.z};
-            glLightfv(id, GL_SPOT_DIRECTION, spotDir);
-            glLightf(id, GL_SPOT_CUTOFF, l.lightType == LIGHT_SPOT ? 45.0f : 180.0f);
-            glLightf(id, GL_LINEAR_ATTENUATION, 0.0f);
-        }
+        // Every light is directional: it shines along its +z from infinitely far.
+        const V3 dir = globalRotation(l) * V3{0, 0, 1};
+        const GLfloat toLight[4] = {-dir.x, -dir.y, -dir.z, 0};
+        glLightfv(id, GL_POSITION, toLight);
+        glLightf(id, GL_SPOT_CUTOFF, 180);
     }
 }
 
@@ -111,8 +102,6 @@ void drawItem(const DrawItem& item, const M4& view) {
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         glMatrixMode(GL_TEXTURE);
         glLoadIdentity();
-        glTranslatef(tex->positionU, tex->positionV, 0);
-        glRotatef(tex->angle, 0, 0, 1);
         glScalef(tex->scaleU != 0 ? 1.0f / tex->scaleU : 1.0f, tex->scaleV != 0 ? 1.0f / tex->scaleV : 1.0f, 1);
         if (tex->flags & TEXTURE_MASKED) {
             glEnable(GL_ALPHA_TEST);
@@ -164,7 +153,7 @@ void graphics3D(int width, int height, int depth, int mode, int hertz) {
 }
 
 void renderWorld() {
-    if (platform::glContext() == nullptr) return;
+    if (platform::handOverGLContext() == nullptr) return;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     for (GLenum mode : {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE}) {

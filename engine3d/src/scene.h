@@ -15,10 +15,7 @@ namespace engine3d {
 struct TextureData {
     std::string name;
     int flags = TEXTURE_COLOR;
-    int blend = 2;
     float scaleU = 1, scaleV = 1;
-    float positionU = 0, positionV = 0;
-    float angle = 0;
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba; // rows top to bottom, alpha already set by the flags
     std::weak_ptr<platform::PixmapData> source; // for textures made from a pixmap

@@ -13,7 +13,7 @@
 #include "platform/app.h"
 #include "platform/draw2d.h"
 #include "platform/font.h"
-#include "platform/gl2d.h"
+#include "platform/gl_hooks.h"
 #include "platform/image.h"
 #include "platform/input.h"
 #include "platform/system.h"
