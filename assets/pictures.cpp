@@ -12,6 +12,10 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+// The ball surface's dark medallion under the letter the game draws at (80, 80).
+constexpr Vec2 kMedallion = {111, 118};
+constexpr float kMedallionRadius = 53;
+
 // --- letter-ball room ------------------------------------------------------
 
 // 8 rows of 4 bricks, every other row shifted half a brick; the tile wraps on both axes.
@@ -92,8 +96,11 @@ Canvas ceiling() {
     return c;
 }
 
-// The ball surface: opaque and tiling (the game repeats it twice across a ball), mid blue
-// so a white letter at (80, 80) stands out, with lighter swirls for the spin to show.
+// The ball surface: opaque and tiling (the game repeats it twice across a ball). It is
+// near white in neutral greys, because the game tints each level's balls by multiplying:
+// only a light, colourless surface shows the tint as its own colour. The white letter
+// drawn at (80, 80) needs a dark ground, so it sits on a grey medallion with a light
+// rim, wide enough for a 70-pixel capital and for the built-in font's small one.
 Canvas ballSurface() {
     const int n = 200;
     Canvas c(n, n);
@@ -103,21 +110,26 @@ Canvas ballSurface() {
             float u = x / float(n), v = y / float(n);
             float band = 0.5f + 0.5f * std::sin(2 * kPi * (u + v) + 3 * cloud(u * 5, v * 5));
             float speck = fine(u * 25, v * 25);
-            Rgba deep = rgb(36, 74, 168), light = rgb(72, 122, 208);
-            Rgba p = mix(deep, light, 0.55f * band + 0.25f * speck);
-            c.at(x, y) = p;
+            // Soft light-grey swirls, so the spin shows.
+            float g = 0.84f + 0.12f * (0.6f * band + 0.4f * speck);
+            c.at(x, y) = {g, g, g, 1};
         }
-    // Gold stars on a regular lattice keep it lively without crossing the letter.
+    // Embossed stars on a regular lattice, clear of the medallion: a darker outline
+    // around a white face reads as relief under any tint.
     const Vec2 spots[4] = {{30, 35}, {165, 40}, {35, 165}, {170, 175}};
     for (const Vec2& at : spots) {
-        float cx = at.x, cy = at.y;
         std::vector<Vec2> star;
         for (int i = 0; i < 10; ++i) {
-            float a = -kPi / 2 + i * kPi / 5, r = i % 2 ? 5.0f : 12.0f;
-            star.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+            float a = -kPi / 2 + i * kPi / 5, r = i % 2 ? 5.5f : 13.0f;
+            star.push_back({at.x + r * std::cos(a), at.y + r * std::sin(a)});
         }
-        c.fill(polygon(star), rgb(250, 200, 60));
+        c.fillOutlined(polygon(star), solid(rgb(255, 255, 255)), rgb(150, 150, 150), 1.6f);
     }
+    c.fill(circle(kMedallion.x, kMedallion.y, kMedallionRadius + 3), rgb(255, 255, 255));
+    c.fill(circle(kMedallion.x, kMedallion.y, kMedallionRadius), [](float x, float y) {
+        float d = std::hypot(x - kMedallion.x, y - kMedallion.y) / kMedallionRadius;
+        return mix(rgb(56, 56, 56), rgb(88, 88, 88), d * d);
+    });
     return c;
 }
 

@@ -48,7 +48,6 @@ void Game::FrameWork() {
 
     CollideBalls();
     BounceOffWalls();
-    engine3d::updateWorld(1.0f);
     engine3d::renderWorld();
     DrawFeedback();
 }

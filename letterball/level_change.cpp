@@ -35,8 +35,7 @@ void Game::FadeOut() {
             engine3d::entityAlpha(ball->Entity, a);
             engine3d::entityAlpha(ball->Shade, static_cast<float>(a * ShadowAlpha(ball->y)));
         }
-        engine3d::updateWorld(1.0f);
-        engine3d::renderWorld();
+            engine3d::renderWorld();
 
         // The catch that completed the level fades with the balls.
         engine3d::begin2D();
@@ -118,8 +117,7 @@ void Game::FadeIn(int startTime) {
         }
         CollideBalls();
         BounceOffWalls();
-        engine3d::updateWorld(1.0f);
-        engine3d::renderWorld();
+            engine3d::renderWorld();
         platform::flip();
         platform::waitTimer(FrameTimer);
         if (!(e < 1)) break;

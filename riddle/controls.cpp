@@ -1,8 +1,8 @@
-#include "riddle/controls.h"
+#include "controls.h"
 
 #include <utility>
 
-#include "riddle/game.h"
+#include "game.h"
 
 namespace riddle {
 

@@ -1,5 +1,5 @@
 // The end screen: congratulations and the number of hints taken in the game.
-#include "riddle/game.h"
+#include "game.h"
 
 namespace riddle {
 

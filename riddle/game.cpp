@@ -1,8 +1,8 @@
 // Start-up, the frame loop and the level screen.
 #include <cstdio>
 
-#include "riddle/game.h"
-#include "riddle/levels.h"
+#include "game.h"
+#include "levels.h"
 
 namespace riddle {
 

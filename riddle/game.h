@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "riddle/level_state.h"
+#include "level_state.h"
 
 namespace riddle {
 

@@ -2,7 +2,7 @@
 // mouse snapshot and draw through the platform's current drawing state.
 #include <cmath>
 
-#include "riddle/game.h"
+#include "game.h"
 
 namespace riddle {
 

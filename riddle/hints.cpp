@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "riddle/game.h"
+#include "game.h"
 
 namespace riddle {
 

@@ -1,6 +1,6 @@
 // The intro: heading, riddle line, the two-digit code lock and its explanations.
-#include "riddle/controls.h"
-#include "riddle/game.h"
+#include "controls.h"
+#include "game.h"
 
 namespace riddle {
 

@@ -1,8 +1,8 @@
 // Level 1: black splatters reveal white texts that name one colour per box.
-#include "riddle/controls.h"
-#include "riddle/game.h"
-#include "riddle/levels.h"
-#include "riddle/splatter.h"
+#include "controls.h"
+#include "game.h"
+#include "levels.h"
+#include "splatter.h"
 
 namespace riddle {
 

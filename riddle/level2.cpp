@@ -2,8 +2,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "riddle/game.h"
-#include "riddle/levels.h"
+#include "game.h"
+#include "levels.h"
 
 namespace riddle {
 

@@ -1,8 +1,8 @@
 // Level 3: a row of tiles to swap into the answer; solving it writes the read-me.
-#include "riddle/controls.h"
-#include "riddle/game.h"
-#include "riddle/levels.h"
-#include "riddle/readme.h"
+#include "controls.h"
+#include "game.h"
+#include "levels.h"
+#include "readme.h"
 
 namespace riddle {
 

@@ -1,7 +1,7 @@
 // Level 4: binary text pointing back at the read-me, answered on seven wheels.
-#include "riddle/controls.h"
-#include "riddle/game.h"
-#include "riddle/levels.h"
+#include "controls.h"
+#include "game.h"
+#include "levels.h"
 
 namespace riddle {
 

@@ -1,9 +1,9 @@
 // Level 5: two thermometers and two tile rows that read the answer together.
 #include <string>
 
-#include "riddle/controls.h"
-#include "riddle/game.h"
-#include "riddle/levels.h"
+#include "controls.h"
+#include "game.h"
+#include "levels.h"
 
 namespace riddle {
 

@@ -1,7 +1,7 @@
 // Level 6: the music that never plays, answered on seven wheels.
-#include "riddle/controls.h"
-#include "riddle/game.h"
-#include "riddle/levels.h"
+#include "controls.h"
+#include "game.h"
+#include "levels.h"
 
 namespace riddle {
 

@@ -1,9 +1,9 @@
 // Level 7: four numbers 0..255 set with arrows in steps of 100, 10 or 1.
 #include <string>
 
-#include "riddle/controls.h"
-#include "riddle/game.h"
-#include "riddle/levels.h"
+#include "controls.h"
+#include "game.h"
+#include "levels.h"
 
 namespace riddle {
 

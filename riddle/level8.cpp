@@ -1,7 +1,7 @@
 // Level 8: who am I, answered on four wheels.
-#include "riddle/controls.h"
-#include "riddle/game.h"
-#include "riddle/levels.h"
+#include "controls.h"
+#include "game.h"
+#include "levels.h"
 
 namespace riddle {
 

@@ -1,5 +1,5 @@
 // knobelon: the riddle game "Knobelon Volume 2".
-#include "riddle/game.h"
+#include "game.h"
 
 int main(int argc, char** argv) {
     riddle::Game game;

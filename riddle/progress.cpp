@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "riddle/game.h"
+#include "game.h"
 
 namespace riddle {
 

@@ -1,4 +1,4 @@
-#include "riddle/readme.h"
+#include "readme.h"
 
 #include <cstdio>
 

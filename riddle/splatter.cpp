@@ -1,8 +1,8 @@
-#include "riddle/splatter.h"
+#include "splatter.h"
 
 #include <vector>
 
-#include "riddle/game.h"
+#include "game.h"
 
 namespace riddle {
 

@@ -226,18 +226,47 @@ TEST(Pictures, BallSurfaceTilesAndCarriesAWhiteLetter) {
         inner += step(p.w / 2 - 1, i, p.w / 2, i) + step(i, p.h / 2 - 1, i, p.h / 2);
     }
     EXPECT_LT(seam, inner * 2 + 3 * p.h);
-    // Where the white 70-pixel letter lands at (80, 80), the surface is dark enough for it.
-    double sum = 0, brightest = 0;
-    int n = 0;
-    for (int y = 90; y < 150; ++y)
-        for (int x = 80; x < 140; ++x) {
-            double l = luminance(p.at(x, y));
-            sum += l;
-            brightest = std::max(brightest, l);
-            ++n;
+    // Where the game's white letter lands at (80, 80), the surface is dark enough for it:
+    // the ink boxes of A to Z in the 70-pixel font and in the built-in font.
+    struct Box {
+        const char* font;
+        int x0, y0, x1, y1; // x1, y1 exclusive
+    };
+    for (const Box& b : {Box{"70-pixel capitals", 80, 90, 146, 157}, Box{"built-in font", 80, 82, 88, 93}}) {
+        SCOPED_TRACE(b.font);
+        double sum = 0, brightest = 0;
+        int n = 0;
+        for (int y = b.y0; y < b.y1; ++y)
+            for (int x = b.x0; x < b.x1; ++x) {
+                double l = luminance(p.at(x, y));
+                sum += l;
+                brightest = std::max(brightest, l);
+                ++n;
+            }
+        EXPECT_LT(sum / n, 0.45);
+        EXPECT_LT(brightest, 0.75);
+    }
+}
+
+// The game tints the balls by multiplying: only neutral greys keep each tint's hue, and
+// only a light surface keeps its brightness.
+TEST(Pictures, BallSurfaceIsLightAndColourless) {
+    Picture p = load(kLetterBall / "images/BallSurface.png");
+    double sum = 0;
+    int n = 0, coloured = 0;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            const unsigned char* q = p.at(x, y);
+            coloured += std::max({q[0], q[1], q[2]}) - std::min({q[0], q[1], q[2]}) > 2;
+            // Outside the letter's dark ground, which lies within 58 pixels of (111, 118).
+            if (std::hypot(x - 111, y - 118) > 58) {
+                sum += luminance(q);
+                ++n;
+            }
         }
-    EXPECT_LT(sum / n, 0.45);
-    EXPECT_LT(brightest, 0.75);
+    EXPECT_EQ(coloured, 0) << "pixels with a colour of their own";
+    ASSERT_GT(n, p.w * p.h / 2);
+    EXPECT_GT(sum / n, 0.8) << "mean lightness around the letter";
 }
 
 // The game writes the labels 40° to 110° at x + 32 beside each thermometer, their tops at

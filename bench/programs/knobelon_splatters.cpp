@@ -11,8 +11,8 @@
 
 #include <cstdio>
 
-#include "riddle/game.h"
-#include "riddle/splatter.h"
+#include "game.h"
+#include "splatter.h"
 
 namespace {
 

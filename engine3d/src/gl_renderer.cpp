@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/gl2d.h"
+#include "platform/gl_hooks.h"
 #include "platform/window.h"
 #include "scene.h"
 
@@ -22,11 +22,11 @@ bool g_exiting = false;
 
 void releaseName(unsigned name) {
     // Names of a context that has gone went with it; at exit the window may be gone already.
-    if (!g_exiting && platform::windowOpen() && platform::glContext() != nullptr) glDeleteTextures(1, &name);
+    if (!g_exiting && platform::windowOpen() && platform::handOverGLContext() != nullptr) glDeleteTextures(1, &name);
 }
 
 GLuint textureName(TextureData& t) {
-    const void* context = platform::glContext();
+    const void* context = platform::handOverGLContext();
     if (t.glName != 0 && t.glContext == context) return t.glName;
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -64,20 +64,11 @@ void setUpLights(const M4& view) {
         glLightfv(id, GL_AMBIENT, black);
         glLightfv(id, GL_DIFFUSE, white);
         glLightfv(id, GL_SPECULAR, white);
-        const V3 dir = globalRotation(l) * V3{0, 0, 1}; // a light shines along its +z
-        const V3 pos = globalPosition(l);
-        if (l.lightType == LIGHT_DIRECTIONAL) {
-            const GLfloat toLight[4] = {-dir.x, -dir.y, -dir.z, 0};
-            glLightfv(id, GL_POSITION, toLight);
-            glLightf(id, GL_SPOT_CUTOFF, 180);
-        } else {
-            const GLfloat at[4] = {pos.x, pos.y, pos.z, 1};
-            glLightfv(id, GL_POSITION, at);
-            const GLfloat spotDir[3] = {dir.x, dir.y, dir.z};
-            glLightfv(id, GL_SPOT_DIRECTION, spotDir);
-            glLightf(id, GL_SPOT_CUTOFF, l.lightType == LIGHT_SPOT ? 45.0f : 180.0f);
-            glLightf(id, GL_LINEAR_ATTENUATION, 0.0f);
-        }
+        // Every light is directional: it shines along its +z from infinitely far.
+        const V3 dir = globalRotation(l) * V3{0, 0, 1};
+        const GLfloat toLight[4] = {-dir.x, -dir.y, -dir.z, 0};
+        glLightfv(id, GL_POSITION, toLight);
+        glLightf(id, GL_SPOT_CUTOFF, 180);
     }
 }
 
@@ -112,8 +103,6 @@ void drawItem(const DrawItem& item, const M4& view) {
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         glMatrixMode(GL_TEXTURE);
         glLoadIdentity();
-        glTranslatef(tex->positionU, tex->positionV, 0);
-        glRotatef(tex->angle, 0, 0, 1);
         glScalef(tex->scaleU != 0 ? 1.0f / tex->scaleU : 1.0f, tex->scaleV != 0 ? 1.0f / tex->scaleV : 1.0f, 1);
         if (tex->flags & TEXTURE_MASKED) {
             glEnable(GL_ALPHA_TEST);
@@ -171,7 +160,7 @@ struct Look {
     int red = 0, green = 0, blue = 0;
     float alpha = 0, shininess = 0;
     std::uint64_t texture = 0; // serial, 0: none
-    float scaleU = 0, scaleV = 0, positionU = 0, positionV = 0, angle = 0;
+    float scaleU = 0, scaleV = 0;
     int textureFlags = 0;
     bool blended = false;
     bool operator==(const Look&) const = default;
@@ -202,9 +191,6 @@ Look lookOf(const DrawItem& item) {
         l.texture = t->serial;
         l.scaleU = t->scaleU;
         l.scaleV = t->scaleV;
-        l.positionU = t->positionU;
-        l.positionV = t->positionV;
-        l.angle = t->angle;
         l.textureFlags = t->flags;
     }
     l.blended = item.blended;
@@ -253,7 +239,7 @@ int g_fixedFrames = 0;
 
 void dropFixedBuffers() {
     FixedScenery& f = g_fixed;
-    if (f.framebuffer != 0 && f.context == platform::glContext()) {
+    if (f.framebuffer != 0 && f.context == platform::handOverGLContext()) {
         glDeleteFramebuffers(1, &f.framebuffer);
         glDeleteRenderbuffers(1, &f.colour);
         glDeleteRenderbuffers(1, &f.depth);
@@ -289,7 +275,7 @@ bool makeFixedBuffers(int width, int height) {
     if (stencilBits > 0) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, f.depth);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    f.context = platform::glContext();
+    f.context = platform::handOverGLContext();
     f.width = width;
     f.height = height;
     if (!complete) dropFixedBuffers();
@@ -353,7 +339,7 @@ bool chooseOrientation(const EntityData& camera, const Projection& p, const std:
         drawFixedScenery(camera, p, drawn, still, upsideDown);
         if (copyFixedScenery(p, upsideDown) && readWindow(p) == straight) {
             f.upsideDown = upsideDown;
-            f.orientationContext = platform::glContext();
+            f.orientationContext = platform::handOverGLContext();
             return true;
         }
     }
@@ -371,7 +357,7 @@ bool renderWithFixedScenery(const EntityData& camera, std::vector<DrawItem>& dra
     std::vector<Look> looks;
     looks.reserve(drawn.size());
     for (const DrawItem& item : drawn) looks.push_back(lookOf(item));
-    const bool sameBuffers = f.framebuffer != 0 && f.context == platform::glContext() && f.width == p.width &&
+    const bool sameBuffers = f.framebuffer != 0 && f.context == platform::handOverGLContext() && f.width == p.width &&
                              f.height == p.height;
     const bool kept = sameBuffers && f.valid && view == f.view && f.looks.size() <= looks.size() &&
                       std::equal(f.looks.begin(), f.looks.end(), looks.begin());
@@ -394,7 +380,7 @@ bool renderWithFixedScenery(const EntityData& camera, std::vector<DrawItem>& dra
             if (!kept) return false;
         } else {
             if (!sameBuffers && !makeFixedBuffers(p.width, p.height)) return false;
-            if (f.orientationContext != platform::glContext() && !chooseOrientation(camera, p, drawn, settled)) {
+            if (f.orientationContext != platform::handOverGLContext() && !chooseOrientation(camera, p, drawn, settled)) {
                 f.broken = true;
                 dropFixedBuffers();
                 return false;
@@ -435,7 +421,7 @@ void graphics3D(int width, int height, int depth, int mode, int hertz) {
 }
 
 void renderWorld() {
-    if (platform::glContext() == nullptr) return;
+    if (platform::handOverGLContext() == nullptr) return;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     for (GLenum mode : {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE}) {

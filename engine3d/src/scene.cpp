@@ -64,8 +64,7 @@ void removeFromScene(EntityData* e) {
 }
 
 bool sameSetup(const TextureData& t, const std::string& name, int flags) {
-    return t.name == name && t.flags == flags && t.blend == 2 && t.scaleU == 1 && t.scaleV == 1 &&
-           t.positionU == 0 && t.positionV == 0 && t.angle == 0;
+    return t.name == name && t.flags == flags && t.scaleU == 1 && t.scaleV == 1;
 }
 
 Texture makeTexture(const std::string& name, int flags, const platform::PixmapData& pixmap) {
@@ -302,7 +301,7 @@ void entityTexture(const Entity& entity, const Texture& texture, int frame, int 
 
 void entityPickMode(const Entity& entity, int mode, bool obscurer) {
     if (!entity) return;
-    entity->pickMode = (mode >= PICK_NONE && mode <= PICK_BOX) ? mode : PICK_NONE;
+    entity->pickMode = mode == PICK_SPHERE ? PICK_SPHERE : PICK_NONE;
     entity->obscurer = obscurer;
 }
 
@@ -333,54 +332,6 @@ float hitSphere(const Ray& ray, V3 centre, float radius, float minT) {
     return std::numeric_limits<float>::infinity();
 }
 
-// The entity's mesh bounds (-1..1) scaled and turned into the world: a slab test.
-float hitBox(const Ray& ray, const EntityData& e, float minT) {
-    const M3 rot = globalRotation(e);
-    const M3 rt = transpose(rot);
-    const V3 s = globalScale(e);
-    const V3 o = rt * (ray.origin - globalPosition(e)), d = rt * ray.dir;
-    const float ext[3] = {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
-    const float oo[3] = {o.x, o.y, o.z}, dd[3] = {d.x, d.y, d.z};
-    float tmin = -std::numeric_limits<float>::infinity(), tmax = std::numeric_limits<float>::infinity();
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(dd[i]) < 1e-12f) {
-            if (oo[i] < -ext[i] || oo[i] > ext[i]) return std::numeric_limits<float>::infinity();
-            continue;
-        }
-        float a = (-ext[i] - oo[i]) / dd[i], b = (ext[i] - oo[i]) / dd[i];
-        if (a > b) std::swap(a, b);
-        tmin = std::max(tmin, a);
-        tmax = std::min(tmax, b);
-    }
-    if (tmin > tmax || tmax < minT) return std::numeric_limits<float>::infinity();
-    return std::max(tmin, minT);
-}
-
-float hitMesh(const Ray& ray, const EntityData& e, float minT) {
-    const Mesh& mesh = e.kind == KIND_CUBE ? cubeMesh() : sphereMesh(e.segments);
-    const M4 m = globalMatrix(e);
-    float best = std::numeric_limits<float>::infinity();
-    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        const V3 a = transformPoint(m, mesh.vertices[mesh.indices[i]].position);
-        const V3 b = transformPoint(m, mesh.vertices[mesh.indices[i + 1]].position);
-        const V3 c = transformPoint(m, mesh.vertices[mesh.indices[i + 2]].position);
-        const V3 e1 = b - a, e2 = c - a;
-        const V3 pv = cross(ray.dir, e2);
-        const float det = dot(e1, pv);
-        if (std::fabs(det) < 1e-12f) continue;
-        const float inv = 1.0f / det;
-        const V3 tv = ray.origin - a;
-        const float u = dot(tv, pv) * inv;
-        if (u < 0 || u > 1) continue;
-        const V3 qv = cross(tv, e1);
-        const float v = dot(ray.dir, qv) * inv;
-        if (v < 0 || u + v > 1) continue;
-        const float t = dot(e2, qv) * inv;
-        if (t >= minT && t < best) best = t;
-    }
-    return best;
-}
-
 } // namespace
 
 Entity cameraPick(const Entity& camera, float x, float y) {
@@ -397,16 +348,8 @@ Entity cameraPick(const Entity& camera, float x, float y) {
     Entity best;
     float bestT = std::numeric_limits<float>::infinity();
     for (auto& e : scene().entities) {
-        if (e->pickMode == PICK_NONE) continue;
-        float t = std::numeric_limits<float>::infinity();
-        switch (e->pickMode) {
-        case PICK_SPHERE: t = hitSphere(ray, globalPosition(*e), e->radiusX, minT); break;
-        case PICK_BOX: t = hitBox(ray, *e, minT); break;
-        case PICK_POLYGON:
-            if (e->kind == KIND_CUBE || e->kind == KIND_SPHERE) t = hitMesh(ray, *e, minT);
-            break;
-        default: break;
-        }
+        if (e->pickMode != PICK_SPHERE) continue;
+        const float t = hitSphere(ray, globalPosition(*e), e->radiusX, minT);
         if (t <= maxT && t < bestT) {
             bestT = t;
             best = e;
@@ -451,8 +394,6 @@ void scaleTexture(const Texture& texture, float u, float v) {
     texture->scaleV = v;
 }
 
-void updateWorld(float) {}
-
 // --- queries -------------------------------------------------------------
 
 EntityInfo inspectEntity(const Entity& entity) {
@@ -493,12 +434,8 @@ TextureInfo inspectTexture(const Texture& texture) {
     info.valid = true;
     info.name = texture->name;
     info.flags = texture->flags;
-    info.blend = texture->blend;
     info.scaleU = texture->scaleU;
     info.scaleV = texture->scaleV;
-    info.positionU = texture->positionU;
-    info.positionV = texture->positionV;
-    info.angle = texture->angle;
     info.width = texture->width;
     info.height = texture->height;
     return info;

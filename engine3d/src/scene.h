@@ -16,10 +16,7 @@ struct TextureData {
     std::uint64_t serial = 0; // unique for the run: a new texture may reuse a freed one's address
     std::string name;
     int flags = TEXTURE_COLOR;
-    int blend = 2;
     float scaleU = 1, scaleV = 1;
-    float positionU = 0, positionV = 0;
-    float angle = 0;
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba; // rows top to bottom, alpha already set by the flags
     std::weak_ptr<platform::PixmapData> source; // for textures made from a pixmap

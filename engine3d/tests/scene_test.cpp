@@ -346,21 +346,21 @@ TEST_F(SceneTest, PickAgreesWithProjection) {
     EXPECT_NEAR(wy, 525, 1e-3);
 }
 
-TEST_F(SceneTest, PickBoxAndPolygonModes) {
+TEST_F(SceneTest, SpheresAreTheOnlyPickShape) {
     Entity cam = makeCamera();
     Entity panel = createCube();
     scaleEntity(panel, 3, 2, 0); // a flat board facing the camera
     positionEntity(panel, 0, 0, 2);
-    for (int mode : {PICK_BOX, PICK_POLYGON}) {
+    entityRadius(panel, 1);
+    for (int mode : {2, 3, -1}) {
         entityPickMode(panel, mode);
-        EXPECT_EQ(cameraPick(cam, 500, 350), panel) << mode;
-        // 3 units right at z = 2 is 16 units from the camera: just inside and outside.
-        EXPECT_EQ(cameraPick(cam, 500 + 500 * 2.9f / 16, 350), panel) << mode;
-        EXPECT_EQ(cameraPick(cam, 500 + 500 * 3.1f / 16, 350), nullptr) << mode;
+        EXPECT_EQ(inspectEntity(panel).pickMode, PICK_NONE) << mode;
+        EXPECT_EQ(cameraPick(cam, 500, 350), nullptr) << "mode " << mode << " makes nothing pickable";
     }
-    // A nearer obscuring ball hides the board.
-    Entity ball = makeBall(0, 0, -2, 1);
-    EXPECT_EQ(cameraPick(cam, 500, 350), ball);
+    entityPickMode(panel, PICK_SPHERE);
+    EXPECT_EQ(cameraPick(cam, 500, 350), panel);
+    // 1 unit right at z = 2 is 16 units from the camera: the sphere, not the board, decides.
+    EXPECT_EQ(cameraPick(cam, 500 + 500 * 2.0f / 16, 350), nullptr);
 }
 
 TEST_F(SceneTest, AlphaDecidesWhatIsDrawnAndInWhichOrder) {

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +40,11 @@ void resetApp() {
     exitHandlers().clear();
     title().clear();
 }
+
+void reportFile(const std::string& file, const std::string& reason) {
+    std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, file.c_str(), reason.c_str());
+}
+
 [[noreturn]] void displayLost() {
     std::cerr << "window: the connection to the display was lost\n";
     runExitHandlers();

@@ -143,9 +143,8 @@ void resetFiles() {
     g_writeBudget = -1;
     g_error.clear();
 }
+void setWriteBudget(long long bytes) { g_writeBudget = bytes < 0 ? -1 : bytes; }
 } // namespace detail
-
-void injectWriteFailure(long long bytes) { g_writeBudget = bytes < 0 ? -1 : bytes; }
 
 int fileType(const std::string& path) {
     struct stat st {};

@@ -36,6 +36,17 @@ struct FaceHolder {
     }
 };
 
+// FreeType's own words for an error code.
+const char* freetypeError(FT_Error err) {
+#undef FTERRORS_H_
+#define FT_ERROR_START_LIST switch (FT_ERROR_BASE(err)) {
+#define FT_ERRORDEF(e, v, s) \
+    case v: return s;
+#define FT_ERROR_END_LIST }
+#include FT_ERRORS_H
+    return "an unknown FreeType error";
+}
+
 FT_Face faceOf(FontData& font) { return font.face ? static_cast<FaceHolder*>(font.face.get())->face : nullptr; }
 
 constexpr int kPad = 2; // keeps filtered and mipmapped neighbours apart
@@ -139,7 +150,7 @@ FontData::~FontData() = default;
 
 Font loadFont(const std::string& path, int pixelSize, int style) {
     if (pixelSize <= 0 || pixelSize > 1000) {
-        std::cerr << "font " << path << ": unusable pixel size " << pixelSize << "\n";
+        detail::reportFile(localPath(path), "cannot be used at a size of " + std::to_string(pixelSize) + " pixels");
         return nullptr;
     }
     auto lib = freetype();
@@ -150,15 +161,15 @@ Font loadFont(const std::string& path, int pixelSize, int style) {
     FT_Error err = FT_New_Face(lib.get(), local.c_str(), 0, &holder->face);
     if (err != 0) {
         holder->face = nullptr;
-        std::cerr << "font " << path << ": cannot be read (FreeType error " << err << ")\n";
+        detail::reportFile(local, std::string("cannot be read (") + freetypeError(err) + ")");
         return nullptr;
     }
     if (!tablesFitTheFile(local)) {
-        std::cerr << "font " << path << ": damaged, the file is cut short\n";
+        detail::reportFile(local, "cannot be read (the file is cut short)");
         return nullptr;
     }
     if (FT_Set_Pixel_Sizes(holder->face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
-        std::cerr << "font " << path << ": has no size " << pixelSize << "\n";
+        detail::reportFile(local, "has no size of " + std::to_string(pixelSize) + " pixels");
         return nullptr;
     }
     auto font = std::make_shared<FontData>();

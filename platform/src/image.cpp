@@ -4,7 +4,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <vector>
 
 #include "internal.h"
@@ -178,7 +177,7 @@ Pixmap loadPixmap(const std::string& path) {
     const std::string local = localPath(path);
     std::FILE* file = std::fopen(local.c_str(), "rb");
     if (!file) {
-        std::cerr << "picture " << path << ": cannot open: " << std::strerror(errno) << "\n";
+        detail::reportFile(local, std::string("cannot be opened (") + std::strerror(errno) + ")");
         return nullptr;
     }
     auto pix = std::make_shared<PixmapData>();
@@ -186,7 +185,7 @@ Pixmap loadPixmap(const std::string& path) {
     const bool ok = decodePng(file, *pix, error);
     std::fclose(file);
     if (!ok) {
-        std::cerr << "picture " << path << ": " << error << "\n";
+        detail::reportFile(local, "cannot be decoded (" + error + ")");
         return nullptr;
     }
     return pix;
@@ -200,8 +199,9 @@ Image loadImage(const std::string& path, int flags) {
 
 Image loadAnimImage(const std::string& path, int cellWidth, int cellHeight, int firstCell, int count, int flags) {
     if (cellWidth <= 0 || cellHeight <= 0 || firstCell < 0 || count <= 0) {
-        std::cerr << "picture " << path << ": bad cell layout " << cellWidth << "x" << cellHeight << ", first "
-                  << firstCell << ", count " << count << "\n";
+        detail::reportFile(localPath(path), "cannot be cut into cells of " + std::to_string(cellWidth) + "x" +
+                                                std::to_string(cellHeight) + " from cell " + std::to_string(firstCell) +
+                                                " on, " + std::to_string(count) + " of them");
         return nullptr;
     }
     Pixmap pix = loadPixmap(path);
@@ -209,8 +209,9 @@ Image loadAnimImage(const std::string& path, int cellWidth, int cellHeight, int 
     const long long perRow = pix->width / cellWidth;
     const long long rows = pix->height / cellHeight;
     if (perRow * rows < static_cast<long long>(firstCell) + count) {
-        std::cerr << "picture " << path << ": " << pix->width << "x" << pix->height << " holds fewer than "
-                  << firstCell + count << " cells of " << cellWidth << "x" << cellHeight << "\n";
+        detail::reportFile(localPath(path), "holds fewer than " + std::to_string(firstCell + count) + " cells of " +
+                                                std::to_string(cellWidth) + "x" + std::to_string(cellHeight) + " (it is " +
+                                                std::to_string(pix->width) + "x" + std::to_string(pix->height) + ")");
         return nullptr;
     }
     return makeImage(*pix, cellWidth, cellHeight, firstCell, count, flags);

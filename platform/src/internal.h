@@ -107,8 +107,14 @@ void titleChanged();
 [[noreturn]] void displayLost();
 
 void resetApp();
+
+// One line on stderr for a file that could not be used, or only in part: the
+// program's name, the file and the reason in words.
+void reportFile(const std::string& file, const std::string& reason);
 void resetRandom();
 void resetFiles();
+// After this many more bytes written through streams every write fails; -1: never.
+void setWriteBudget(long long bytes);
 
 // Rotation/scale about an origin, as every 2D drawing call applies them.
 struct Transform {

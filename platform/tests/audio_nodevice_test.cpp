@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "audio_internal.h"
+#include "audio_driver.h"
 #include "writers.h"
 #include "platform/audio.h"
 

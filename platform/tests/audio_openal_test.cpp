@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "audio_internal.h"
+#include "audio_driver.h"
 #include "writers.h"
 #include "platform/audio.h"
 
@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove(clip_); }
 
-    static ALuint source(const Channel& ch) { return ch->voice->nativeId(); }
+    static ALuint source(const Channel& ch) { return ch->nativeId(); }
     static ALint state(const Channel& ch) {
         ALint s = 0;
         alGetSourcei(source(ch), AL_SOURCE_STATE, &s);

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "audio_internal.h"
+#include "audio_driver.h"
 #include "writers.h"
 #include "platform/audio.h"
 #include "platform/headless.h"
@@ -60,7 +60,7 @@ TEST_F(SilentAudio, PlaysForItsLengthDividedByTheRate) {
         setChannelRate(ch, c.rate);
         setChannelPaused(ch, false);
         EXPECT_EQ(playsFor(ch), c.ms) << c.name;
-        EXPECT_FLOAT_EQ(ch->voice->rate, c.rate) << c.name;
+        EXPECT_FLOAT_EQ(ch->rate, c.rate) << c.name;
     }
 }
 
@@ -68,10 +68,10 @@ TEST_F(SilentAudio, PlayStartsAtRateAndVolumeOne) {
     Channel ch = playSound(sound_);
     ASSERT_NE(ch, nullptr);
     EXPECT_TRUE(channelPlaying(ch));
-    EXPECT_FLOAT_EQ(ch->voice->rate, 1.0f);
-    EXPECT_FLOAT_EQ(ch->voice->volume, 1.0f);
+    EXPECT_FLOAT_EQ(ch->rate, 1.0f);
+    EXPECT_FLOAT_EQ(ch->volume, 1.0f);
     setChannelVolume(ch, 0.25f);
-    EXPECT_FLOAT_EQ(ch->voice->volume, 0.25f);
+    EXPECT_FLOAT_EQ(ch->volume, 0.25f);
     EXPECT_EQ(playsFor(ch), 1000) << "the volume does not change the timing";
 }
 

@@ -1,8 +1,12 @@
 // Bad input: missing, cut or foreign files give a null handle and one line on stderr.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <errno.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "platform/audio.h"
 #include "platform/draw2d.h"
 #include "platform/font.h"
 #include "platform/headless.h"
@@ -84,6 +88,41 @@ TEST_F(BadInput, MissingForeignOrCutFontLeavesTheBuiltInFont) {
         EXPECT_EQ(textWidth("Hallo"), builtinWidth);
         drawText("Hallo", 0, 0);
         EXPECT_EQ(headless::drawLog().back().font, nullptr);
+    }
+}
+
+TEST_F(BadInput, EveryLoaderReportsAFileInOneForm) {
+    const std::string foreign = dir.file("foreign.bin");
+    testsupport::writeAll(foreign, {'j', 'u', 's', 't', ' ', 's', 'o', 'm', 'e', ' ', 't', 'e', 'x', 't'});
+    const std::string missing = dir.file("missing.bin");
+    struct Case {
+        const char* loader;
+        std::function<bool(const std::string&)> load; // true when it gave a handle
+        std::string file, reason;
+    } cases[] = {
+        {"picture", [](const std::string& f) { return loadImage(f) != nullptr; }, missing,
+         "cannot be opened (No such file or directory)"},
+        {"picture", [](const std::string& f) { return loadImage(f) != nullptr; }, foreign,
+         "cannot be decoded (not a PNG file)"},
+        {"cells", [](const std::string& f) { return loadAnimImage(f, 4, 4, 0, 2) != nullptr; }, foreign,
+         "cannot be decoded (not a PNG file)"},
+        {"sound", [](const std::string& f) { return loadSound(f) != nullptr; }, missing,
+         "cannot be opened (No such file or directory)"},
+        {"sound", [](const std::string& f) { return loadSound(f) != nullptr; }, foreign,
+         "cannot be decoded (not Ogg Vorbis data)"},
+        // FreeType's own words, not its error number.
+        {"font", [](const std::string& f) { return loadFont(f, 18) != nullptr; }, missing,
+         "cannot be read (cannot open resource)"},
+        {"font", [](const std::string& f) { return loadFont(f, 18) != nullptr; }, foreign,
+         "cannot be read (unknown file format)"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        const bool loaded = c.load(c.file);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(loaded) << c.loader << " " << c.file;
+        EXPECT_EQ(err, std::string(program_invocation_short_name) + ": " + c.file + ": " + c.reason + "\n")
+            << c.loader;
     }
 }
 

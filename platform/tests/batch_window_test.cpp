@@ -9,7 +9,7 @@
 
 #include "platform/draw2d.h"
 #include "platform/font.h"
-#include "platform/gl2d.h"
+#include "platform/gl_hooks.h"
 #include "platform/image.h"
 #include "platform/window.h"
 #include "../src/internal.h"
@@ -97,7 +97,7 @@ TEST_F(Batch, DrawsTheSamePixelsAsSingleDraws) {
         {"filtered alpha tinted", MASKEDIMAGE | FILTEREDIMAGE, ALPHABLEND, 255, 128, 0, 0.6f, 1, 1},
         {"scaled mirrored", MASKEDIMAGE | FILTEREDIMAGE, MASKBLEND, 200, 255, 100, 1, 1.75f, -1.25f},
         {"light blend", AUTOIMAGEFLAGS, LIGHTBLEND, 90, 90, 255, 0.8f, 2, 2},
-        {"solid mipmapped", MIPMAPPEDIMAGE | FILTEREDIMAGE, SOLIDBLEND, 255, 255, 255, 1, 0.5f, 0.5f},
+        {"solid filtered halved", FILTEREDIMAGE, SOLIDBLEND, 255, 255, 255, 1, 0.5f, 0.5f},
     };
     const auto instances = scatteredInstances();
     for (const auto& c : table) {
@@ -173,7 +173,7 @@ TEST_F(Batch, NeighbourCellsDoNotBleedIntoEachOther) {
     for (int y = 0; y < kCell; ++y)
         for (int x = 0; x < 4 * kCell; ++x) px.push_back(colours[x / kCell]);
     ASSERT_TRUE(testsupport::writePng(path, 4 * kCell, kCell, px));
-    for (int flags : {int(FILTEREDIMAGE), FILTEREDIMAGE | MIPMAPPEDIMAGE}) {
+    for (int flags : {int(FILTEREDIMAGE), MASKEDIMAGE | FILTEREDIMAGE}) {
         Image img = loadAnimImage(path, kCell, kCell, 0, 4, flags);
         ASSERT_TRUE(img);
         midHandleImage(img);
@@ -365,7 +365,7 @@ TEST_F(Batch, ABusyFrameIsAFewDrawCallsWithTheSamePixels) {
         // Reference: asking for the GL context after every call sends each call out on its own.
         cls();
         const std::uint64_t before = drawCalls();
-        busyFrame(a, b, font, blend, [] { (void)glContext(); });
+        busyFrame(a, b, font, blend, [] { (void)handOverGLContext(); });
         const Pixmap one = screen();
         const std::uint64_t single = drawCalls() - before;
         ASSERT_GE(single, 450u) << "every call drawn by itself";
@@ -408,7 +408,7 @@ TEST_F(Batch, GatheredShapesGoOutBeforeForeignGlAndDroppedTextures) {
     setColor(255, 0, 0);
     drawRect(10, 10, 50, 50);
     setColor(255, 255, 255);
-    ASSERT_NE(glContext(), nullptr);
+    ASSERT_NE(handOverGLContext(), nullptr);
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     Pixmap s = screen();

@@ -167,11 +167,11 @@ TEST_F(Draw, BackslashPathsLoad) {
 TEST_F(Draw, BuiltInFontMeasuresAndIsCurrentWithoutAFont) {
     EXPECT_EQ(getFont(), nullptr);
     const int w1 = textWidth("A");
-    EXPECT_GT(w1, 0);
+    EXPECT_GE(w1, 8) << "cells of at least 8 x 16 pixels";
     EXPECT_EQ(textWidth("AAAA"), 4 * w1);
     EXPECT_EQ(textWidth("ÄÖÜäöüß°"), 8 * w1) << "every German letter has a glyph of its own width";
     EXPECT_EQ(textWidth(""), 0);
-    EXPECT_GT(textHeight("x"), 8);
+    EXPECT_GE(textHeight("x"), 16);
 }
 
 TEST_F(Draw, TrueTypeFontMeasuresRealWidths) {
@@ -325,21 +325,24 @@ TEST_F(Draw, FontAtlasesAreWhiteWithCoverageInAlpha) {
 TEST_F(Draw, GlyphsKeepTwoClearTexelsFromEachOther) {
     Font f = loadFont(testsupport::sansFontPath(), 30, SMOOTHFONT);
     ASSERT_TRUE(f);
-    std::vector<const Glyph*> inked;
-    for (const auto& [code, g] : f->glyphs)
-        if (g.width > 0 && g.height > 0) inked.push_back(&g);
-    ASSERT_GT(inked.size(), 150u);
-    for (std::size_t i = 0; i < inked.size(); ++i) {
-        const Glyph& a = *inked[i];
-        EXPECT_GE(a.x, 2);
-        EXPECT_GE(a.y, 2);
-        EXPECT_LE(a.x + a.width + 2, f->atlas.width);
-        EXPECT_LE(a.y + a.height + 2, f->atlas.height);
-        for (std::size_t j = i + 1; j < inked.size(); ++j) {
-            const Glyph& b = *inked[j];
-            const bool apart = a.x + a.width + 2 <= b.x || b.x + b.width + 2 <= a.x || a.y + a.height + 2 <= b.y ||
-                               b.y + b.height + 2 <= a.y;
-            ASSERT_TRUE(apart) << "glyph boxes too close: " << i << " and " << j;
+    for (const FontData* font : {f.get(), &detail::builtinFont()}) {
+        SCOPED_TRACE(font == f.get() ? "the loaded font" : "the built-in font");
+        std::vector<const Glyph*> inked;
+        for (const auto& [code, g] : font->glyphs)
+            if (g.width > 0 && g.height > 0) inked.push_back(&g);
+        ASSERT_GT(inked.size(), 100u);
+        for (std::size_t i = 0; i < inked.size(); ++i) {
+            const Glyph& a = *inked[i];
+            EXPECT_GE(a.x, 2);
+            EXPECT_GE(a.y, 2);
+            EXPECT_LE(a.x + a.width + 2, font->atlas.width);
+            EXPECT_LE(a.y + a.height + 2, font->atlas.height);
+            for (std::size_t j = i + 1; j < inked.size(); ++j) {
+                const Glyph& b = *inked[j];
+                const bool apart = a.x + a.width + 2 <= b.x || b.x + b.width + 2 <= a.x || a.y + a.height + 2 <= b.y ||
+                                   b.y + b.height + 2 <= a.y;
+                ASSERT_TRUE(apart) << "glyph boxes too close: " << i << " and " << j;
+            }
         }
     }
 }

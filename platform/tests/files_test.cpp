@@ -14,7 +14,7 @@ using testsupport::readAll;
 class Files : public ::testing::Test {
 protected:
     void SetUp() override { headless::reset(); }
-    void TearDown() override { injectWriteFailure(-1); }
+    void TearDown() override { headless::injectWriteFailure(-1); }
     testsupport::ScratchDir dir{"platform-files"};
 };
 
@@ -74,7 +74,7 @@ TEST_F(Files, WriteFileCutsAnExistingFile) {
 TEST_F(Files, InjectedWriteFailureIsReportedByTheWriteAndByClose) {
     const std::string path = dir.file("full.bin");
     Stream s = writeFile(path);
-    injectWriteFailure(6);
+    headless::injectWriteFailure(6);
     EXPECT_TRUE(writeInt(s, 1));
     EXPECT_FALSE(writeInt(s, 2)) << "only 2 of its 4 bytes fit";
     EXPECT_FALSE(writeInt(s, 3));
@@ -164,11 +164,11 @@ TEST_F(Files, ReplaceFileGoesThroughLinksKeepsTheModeAndLeavesNothingBehind) {
 
     // A failed write, and a stream dropped unclosed, leave the file as it was.
     s = replaceFile(link);
-    injectWriteFailure(2);
+    headless::injectWriteFailure(2);
     EXPECT_FALSE(writeInt(s, 9));
     EXPECT_FALSE(closeStream(s));
     EXPECT_EQ(fileError(), "No space left on device");
-    injectWriteFailure(-1);
+    headless::injectWriteFailure(-1);
     s = replaceFile(link);
     EXPECT_TRUE(writeInt(s, 9));
     s.reset();

@@ -15,7 +15,7 @@
 #include "platform/app.h"
 #include "platform/draw2d.h"
 #include "platform/font.h"
-#include "platform/gl2d.h"
+#include "platform/gl_hooks.h"
 #include "platform/image.h"
 #include "platform/system.h"
 #include "platform/window.h"

@@ -13,7 +13,7 @@
 #include "platform/app.h"
 #include "platform/draw2d.h"
 #include "platform/font.h"
-#include "platform/gl2d.h"
+#include "platform/gl_hooks.h"
 #include "platform/image.h"
 #include "platform/input.h"
 #include "platform/system.h"
@@ -52,6 +52,8 @@ Box inkBox(const Pixmap& p, const std::function<bool(const std::uint8_t*)>& pick
 }
 
 bool lit(const std::uint8_t* px) { return px[0] > 40 || px[1] > 40 || px[2] > 40; }
+// Ink at half coverage or more: where a smoothed glyph's edge really lies.
+bool halfLit(const std::uint8_t* px) { return px[0] > 127 || px[1] > 127 || px[2] > 127; }
 
 Image solidImage(int w, int h, Rgba c, int flags = AUTOIMAGEFLAGS) {
     auto pix = std::make_shared<PixmapData>();
@@ -269,11 +271,11 @@ TEST_P(WindowText, UmlautIsDrawn) {
 TEST_P(WindowText, ScaleAndRotationActAboutTheTopLeftCorner) {
     setScale(2, 2);
     drawText("H", 100, 50);
-    const Box big = inkBox(screen(), lit);
+    const Box big = inkBox(screen(), halfLit);
     setScale(1, 1);
     cls();
     drawText("H", 100, 50);
-    const Box small = inkBox(screen(), lit);
+    const Box small = inkBox(screen(), halfLit);
     EXPECT_NEAR(big.x0 - 100, 2 * (small.x0 - 100), 2);
     EXPECT_NEAR(big.y1 - big.y0, 2 * (small.y1 - small.y0), 2);
     cls();
@@ -286,6 +288,54 @@ TEST_P(WindowText, ScaleAndRotationActAboutTheTopLeftCorner) {
 
 INSTANTIATE_TEST_SUITE_P(Fonts, WindowText, ::testing::Values(FontCase{"builtin", true}, FontCase{"sans18", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The games draw the built-in font down to half size (fangolino's start screen): there
+// every letter must still be tall enough to read and differ from the others of its kind.
+TEST_F(Window, BuiltInLettersReadAtHalfSize) {
+    setFont(nullptr);
+    setBlend(ALPHABLEND);
+    setScale(0.5f, 0.5f);
+    struct Group {
+        const char* letters;
+        int minHeight; // of the ink, in pixels
+    };
+    const Group groups[] = {{"ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ", 5}, {"abcdefghijklmnopqrstuvwxyzäöüß", 4}, {"0123456789", 5}};
+    constexpr int pitch = 12;
+    for (const auto& [group, minHeight] : groups) {
+        SCOPED_TRACE(group);
+        cls();
+        const std::vector<std::string> letters = [&] {
+            std::vector<std::string> out;
+            for (const char* p = group; *p;) {
+                int n = 1;
+                while ((p[n] & 0xC0) == 0x80) ++n;
+                out.emplace_back(p, n);
+                p += n;
+            }
+            return out;
+        }();
+        for (std::size_t i = 0; i < letters.size(); ++i)
+            drawText(letters[i], 4.0f + pitch * static_cast<float>(i), 20);
+        const Pixmap s = screen();
+        std::vector<std::string> pictures;
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            std::string picture;
+            int top = pitch, bottom = -1;
+            for (int y = 0; y < pitch; ++y)
+                for (int x = 0; x < pitch - 2; ++x) {
+                    const bool ink = halfLit(at(s, 4 + pitch * static_cast<int>(i) + x, 18 + y));
+                    picture += ink ? '#' : '.';
+                    if (ink) top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+            EXPECT_GE(bottom - top + 1, minHeight) << letters[i] << " is too small to read";
+            pictures.push_back(picture);
+        }
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            for (std::size_t j = i + 1; j < pictures.size(); ++j)
+                EXPECT_NE(pictures[i], pictures[j]) << letters[i] << " and " << letters[j] << " look alike";
+    }
+    setScale(1, 1);
+}
 
 TEST_F(Window, GrabOutsideTheWindowIsClipped) {
     drawRect(0, 0, 4, 4);

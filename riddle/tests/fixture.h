@@ -18,7 +18,7 @@
 
 #include "platform/headless.h"
 #include "platform/platform.h"
-#include "riddle/game.h"
+#include "game.h"
 #include "writers.h"
 
 namespace riddle::test {

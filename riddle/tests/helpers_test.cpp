@@ -1,7 +1,7 @@
 // The drawing and input helpers every screen shares.
 #include <cmath>
 
-#include "riddle/tests/fixture.h"
+#include "fixture.h"
 
 namespace riddle::test {
 namespace {

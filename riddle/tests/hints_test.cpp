@@ -1,7 +1,7 @@
 // The hint timer, its bar and countdown, the hint button and the hints.
 #include <climits>
 
-#include "riddle/tests/fixture.h"
+#include "fixture.h"
 
 namespace riddle::test {
 namespace {

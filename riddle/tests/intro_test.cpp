@@ -1,5 +1,5 @@
 // The intro screen and its code lock.
-#include "riddle/tests/fixture.h"
+#include "fixture.h"
 
 namespace riddle::test {
 namespace {

@@ -1,7 +1,7 @@
 // Level 1: splatters, white texts, colour boxes and the OK button.
-#include "riddle/levels.h"
-#include "riddle/splatter.h"
-#include "riddle/tests/wheels.h"
+#include "levels.h"
+#include "splatter.h"
+#include "wheels.h"
 
 namespace riddle::test {
 namespace {

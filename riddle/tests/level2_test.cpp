@@ -2,7 +2,7 @@
 #include <cmath>
 #include <map>
 
-#include "riddle/tests/solve.h"
+#include "solve.h"
 
 namespace riddle::test {
 namespace {

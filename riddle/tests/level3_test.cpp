@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "riddle/controls.h"
-#include "riddle/levels.h"
-#include "riddle/readme.h"
-#include "riddle/tests/solve.h"
+#include "controls.h"
+#include "levels.h"
+#include "readme.h"
+#include "solve.h"
 
 namespace riddle::test {
 namespace {
@@ -193,11 +193,11 @@ TEST_F(Level3Test, WhatIsNotAFileOnTheReadMeNameGetsOneLineAndTheGameGoesOn) {
 TEST(ReadMe, AFailingWriteIsReportedNotCountedAsDone) {
     platform::headless::reset();
     const auto path = std::filesystem::temp_directory_path() / "riddle-readme-short.txt";
-    platform::injectWriteFailure(100);
+    platform::headless::injectWriteFailure(100);
     testing::internal::CaptureStderr();
     const bool ok = WriteReadMe(path.string());
     const std::string err = testing::internal::GetCapturedStderr();
-    platform::injectWriteFailure(-1);
+    platform::headless::injectWriteFailure(-1);
     EXPECT_FALSE(ok);
     EXPECT_NE(err.find(path.string()), std::string::npos) << err;
     std::filesystem::remove(path);

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "riddle/controls.h"
-#include "riddle/tests/wheels.h"
+#include "controls.h"
+#include "wheels.h"
 
 namespace riddle::test {
 namespace {

@@ -1,9 +1,9 @@
 // Level 5: pictures, degree scales and two tile rows read as one answer.
 #include <algorithm>
 
-#include "riddle/controls.h"
-#include "riddle/levels.h"
-#include "riddle/tests/solve.h"
+#include "controls.h"
+#include "levels.h"
+#include "solve.h"
 
 namespace riddle::test {
 namespace {

@@ -1,6 +1,6 @@
 // Level 6: the note, the wheels and the two near misses.
-#include "riddle/controls.h"
-#include "riddle/tests/wheels.h"
+#include "controls.h"
+#include "wheels.h"
 
 namespace riddle::test {
 namespace {

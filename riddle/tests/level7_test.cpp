@@ -1,5 +1,5 @@
 // Level 7: four number dials, the step selector and the joined answer.
-#include "riddle/tests/solve.h"
+#include "solve.h"
 
 namespace riddle::test {
 namespace {

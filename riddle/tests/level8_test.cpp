@@ -1,6 +1,6 @@
 // Level 8: the clues, four wheels and the way to the end screen.
-#include "riddle/controls.h"
-#include "riddle/tests/wheels.h"
+#include "controls.h"
+#include "wheels.h"
 
 namespace riddle::test {
 namespace {

@@ -2,8 +2,8 @@
 // left, and the splatter drawing.
 #include <array>
 
-#include "riddle/splatter.h"
-#include "riddle/tests/solve.h"
+#include "splatter.h"
+#include "solve.h"
 
 namespace riddle::test {
 namespace {

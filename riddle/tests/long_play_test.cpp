@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "../../tests/support/memory_use.h"
-#include "riddle/tests/solve.h"
+#include "solve.h"
 
 namespace riddle::test {
 namespace {

@@ -11,7 +11,7 @@
 #include <functional>
 #include <utility>
 
-#include "riddle/tests/fixture.h"
+#include "fixture.h"
 
 namespace riddle::test {
 namespace {
@@ -71,7 +71,7 @@ void MakeSocket(const char* path) {
 class ProgressTest : public RiddleTest {
 protected:
     void TearDown() override {
-        platform::injectWriteFailure(-1);
+        platform::headless::injectWriteFailure(-1);
         RiddleTest::TearDown();
     }
     // Runs `body` with stderr captured and returns what it wrote.
@@ -204,9 +204,9 @@ TEST_F(ProgressTest, WriteThatFailsPartWayLeavesTheOldFileWhole) {
         WriteBytes("FORTSCHRITT", old);
         Start(1000);
         game->Level = 5; // progress made in this run
-        platform::injectWriteFailure(okBytes);
+        platform::headless::injectWriteFailure(okBytes);
         const std::string err = Stderr([&] { Exit(); });
-        platform::injectWriteFailure(-1);
+        platform::headless::injectWriteFailure(-1);
         EXPECT_EQ(Lines(err), 1u) << err;
         EXPECT_NE(err.find("could not be saved (No space left on device)"), std::string::npos) << err;
         EXPECT_EQ(ReadBytes("FORTSCHRITT"), old);

@@ -1,5 +1,5 @@
 // Start-up, the frame loop and the screen states.
-#include "riddle/tests/fixture.h"
+#include "fixture.h"
 
 namespace riddle::test {
 namespace {

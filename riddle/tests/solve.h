@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "riddle/levels.h"
-#include "riddle/tests/wheels.h"
+#include "levels.h"
+#include "wheels.h"
 
 namespace riddle::test {
 

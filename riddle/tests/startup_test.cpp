@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "riddle/tests/fixture.h"
+#include "fixture.h"
 
 namespace riddle::test {
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 #include <cmath>
 
-#include "riddle/tests/fixture.h"
+#include "fixture.h"
 
 namespace riddle::test {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "audio_internal.h"
+#include "audio_driver.h"
 #include "checksums.h"
 #include "fuzz_common.h"
 #include "platform/audio.h"

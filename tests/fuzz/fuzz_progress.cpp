@@ -11,7 +11,7 @@
 #include "fuzz_common.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
-#include "riddle/game.h"
+#include "game.h"
 #include "writers.h"
 
 namespace {

@@ -22,7 +22,8 @@ Entity createPivot(const Entity& parent = nullptr);
 // (the vertical one follows the window's shape), sees from 1 to 1000 units and
 // clears to black. Picks use the same projection.
 Entity createCamera(const Entity& parent = nullptr);
-enum LightType { LIGHT_DIRECTIONAL = 1, LIGHT_POINT = 2, LIGHT_SPOT = 3 };
+// Directional lights are the only kind the games make; the type is kept as they pass it.
+enum LightType { LIGHT_DIRECTIONAL = 1 };
 // A white light shining along its +z; an ambient light of half strength is always on.
 Entity createLight(int type = LIGHT_DIRECTIONAL, const Entity& parent = nullptr);
 // Spans -1 to 1 on every axis, each face textured 0 to 1.
@@ -51,13 +52,15 @@ void entityShininess(const Entity& entity, float shininess);
 // Replaces the texture the entity had.
 void entityTexture(const Entity& entity, const Texture& texture, int frame = 0, int index = 0);
 
-enum PickMode { PICK_NONE = 0, PICK_SPHERE = 1, PICK_POLYGON = 2, PICK_BOX = 3 };
+// A pickable entity is a sphere of its pick radius around its position.
+enum PickMode { PICK_NONE = 0, PICK_SPHERE = 1 };
 void entityPickMode(const Entity& entity, int mode, bool obscurer = true);
 void entityRadius(const Entity& entity, float radiusX, float radiusY = 0);
 // The nearest pickable entity under the window point, or null.
 Entity cameraPick(const Entity& camera, float x, float y);
 
-enum TextureFlags { TEXTURE_COLOR = 1, TEXTURE_ALPHA = 2, TEXTURE_MASKED = 4, TEXTURE_MIPMAPPED = 8 };
+// Every texture is mipmapped and repeats across a face.
+enum TextureFlags { TEXTURE_COLOR = 1, TEXTURE_ALPHA = 2, TEXTURE_MASKED = 4 };
 // Null and one line on stderr when the file cannot be loaded.
 Texture loadTexture(const std::string& path, int flags = TEXTURE_COLOR);
 // Every pixmap gives a texture of its own.
@@ -65,7 +68,8 @@ Texture loadTextureFromPixmap(const platform::Pixmap& pixmap, int flags = TEXTUR
 // The picture repeats 1/u by 1/v times across a face.
 void scaleTexture(const Texture& texture, float u, float v);
 
-void updateWorld(float anim = 1.0f);
+// Draws the scene. The engine animates and collides nothing itself, so there is
+// no world update before it: the games move their entities.
 void renderWorld();
 
 // 2D drawing over the rendered frame.

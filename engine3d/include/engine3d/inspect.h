@@ -40,10 +40,7 @@ struct TextureInfo {
     bool valid = false;
     std::string name;
     int flags = 0;
-    int blend = 0;
     float scaleU = 1, scaleV = 1;
-    float positionU = 0, positionV = 0;
-    float angle = 0;
     int width = 0, height = 0;
 };
 TextureInfo inspectTexture(const Texture& texture);

@@ -53,8 +53,4 @@ bool deleteFile(const std::string& path);
 // The system's reason, in words, why the last file operation above failed.
 std::string fileError();
 
-// Test hook: after `bytes` more bytes have been written through streams, every
-// further write fails as on a full disk. -1 turns it off.
-void injectWriteFailure(long long bytes);
-
 } // namespace platform

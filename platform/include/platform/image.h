@@ -17,7 +17,7 @@ using Pixmap = std::shared_ptr<PixmapData>;
 // A PNG file as RGBA; null and one line on stderr naming the file when it cannot be read.
 Pixmap loadPixmap(const std::string& path);
 
-enum ImageFlags { MASKEDIMAGE = 1, FILTEREDIMAGE = 2, MIPMAPPEDIMAGE = 4, DYNAMICIMAGE = 8 };
+enum ImageFlags { MASKEDIMAGE = 1, FILTEREDIMAGE = 2 };
 // Passing -1 as flags uses the automatic flags: masked (black is transparent) and filtered.
 constexpr int AUTOIMAGEFLAGS = -1;
 

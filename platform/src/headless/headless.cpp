@@ -3,10 +3,8 @@
 
 #include <vector>
 
-#include "../audio/audio_internal.h"
 #include "../internal.h"
 #include "platform/app.h"
-#include "platform/gl2d.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -24,7 +22,6 @@ struct HeadlessState {
     std::function<void(const std::string&)> notifyHook;
     std::vector<headless::DrawCommand> log;
     std::vector<std::string> messages;
-    std::vector<headless::SoundStart> sounds;
 };
 HeadlessState g;
 
@@ -179,28 +176,11 @@ void notify(const std::string& text, bool) {
     detail::endModal();
 }
 
-// GL hooks: nothing to set up without GL.
-void open3DWindow(int width, int height, int depth, int hertz) { openWindow(width, height, depth, hertz); }
-void begin2D() {}
-void end2D() {}
-void* glContext() { return nullptr; }
-void* sdlWindow() { return nullptr; }
-
-namespace audio {
-void recordChannelStart(const Channel& channel, bool cued) {
-    g.sounds.push_back({channel->voice->sound.get(), channel, cued});
-}
-bool onlyInRecord(const Voice& v) {
-    for (const auto& s : g.sounds)
-        if (s.channel->voice.get() == &v) return s.channel.use_count() == 1;
-    return false;
-}
-} // namespace audio
-
 namespace headless {
 
 void reset() {
     g = HeadlessState{};
+    clearSoundsStarted();
     detail::resetDrawState();
     detail::resetImageDefaults();
     detail::resetInput();
@@ -223,12 +203,8 @@ void onNotify(std::function<void(const std::string&)> hook) { g.notifyHook = std
 const std::vector<DrawCommand>& drawLog() { return g.log; }
 void clearDrawLog() { g.log.clear(); }
 const std::vector<std::string>& messages() { return g.messages; }
+void injectWriteFailure(long long bytes) { detail::setWriteBudget(bytes); }
 
-const std::vector<SoundStart>& soundsStarted() { return g.sounds; }
-void clearSoundsStarted() { g.sounds.clear(); }
-float channelRate(const Channel& channel) { return channel && channel->voice ? channel->voice->rate : 0.0f; }
-float channelVolume(const Channel& channel) { return channel && channel->voice ? channel->voice->volume : 0.0f; }
-bool channelPaused(const Channel& channel) { return channel && channel->voice && channel->voice->paused; }
 bool mouseVisible() { return g.mouseVisible; }
 int windowOpenCount() { return g.openCount; }
 

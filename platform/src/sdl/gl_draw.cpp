@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "../internal.h"
-#include "platform/gl2d.h"
+#include "platform/gl_hooks.h"
 #include "platform/window.h"
 #include "sdl_backend.h"
 
@@ -157,8 +157,8 @@ T& gpuOf(std::shared_ptr<void>& slot, std::size_t count) {
     return *t;
 }
 
-// Texels around each cell copy its edge, so filtering and the first mipmap levels
-// see the cell as if it stood alone with its edges clamped.
+// Texels around each cell copy its edge, so filtering sees the cell as if it
+// stood alone with its edges clamped.
 constexpr int kCellPad = 2;
 
 struct AtlasLayout {
@@ -218,7 +218,7 @@ void buildAtlas(ImageData& img, ImageAtlas& atlas, const AtlasLayout& layout) {
             place.u1 = static_cast<float>(ox + kCellPad + cw) / static_cast<float>(pix.width);
             place.v1 = static_cast<float>(oy + kCellPad + ch) / static_cast<float>(pix.height);
         }
-        upload(atlas.ids[page], pix, filtered, (img.flags & MIPMAPPEDIMAGE) != 0);
+        upload(atlas.ids[page], pix, filtered, false);
     }
 }
 

@@ -15,7 +15,7 @@
 #include "platform/app.h"
 #include "platform/draw2d.h"
 #include "platform/font.h"
-#include "platform/gl2d.h"
+#include "platform/gl_hooks.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "sdl_backend.h"
@@ -366,7 +366,7 @@ void notify(const std::string& text, bool serious) {
     // What came before the box still counts for the game.
     detail::pumpEvents();
     detail::beginModal();
-    auto* window = static_cast<SDL_Window*>(sdlWindow());
+    SDL_Window* window = sdl::window();
     if (window && sdl::contextAlive()) {
         begin2D();
         runBox(window, text, serious);

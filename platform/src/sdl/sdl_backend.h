@@ -3,6 +3,7 @@
 #include <cstdint>
 
 union SDL_Event;
+struct SDL_Window;
 
 namespace platform::sdl {
 
@@ -33,6 +34,8 @@ std::uint64_t drawCallCount();
 // Counts up with each GL context, so textures of a closed context are not freed twice.
 std::uint64_t contextGeneration();
 bool contextAlive();
+// The open window; null when none.
+SDL_Window* window();
 
 // Keeps a copy of the frame about to be presented: the picture a message box stands over.
 void keepPresentedFrame(int width, int height);

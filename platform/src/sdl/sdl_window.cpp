@@ -11,7 +11,7 @@
 
 #include "../internal.h"
 #include "platform/app.h"
-#include "platform/gl2d.h"
+#include "platform/gl_hooks.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -325,7 +325,9 @@ void moveMouse(int x, int y) {
     detail::setMousePosition(x, y);
 }
 
-void* glContext() {
+SDL_Window* sdl::window() { return g.window; }
+
+void* handOverGLContext() {
     // Whoever asks is about to use GL itself: what 2D has gathered goes first, and
     // the GL state it leaves is not ours to trust.
     if (g.context) {
@@ -334,6 +336,5 @@ void* glContext() {
     }
     return g.context;
 }
-void* sdlWindow() { return g.window; }
 
 } // namespace platform

@@ -58,11 +58,11 @@ wait_start_screen() {
   fail "the start screen's text never showed"
 }
 
-# Balls are there once a good part of the window is ball-blue.
+# Balls are there once a good part of the window is ball-grey (the first level's tint).
 wait_balls() {
   for _ in $(seq 1 150); do
     shot play
-    (( $(count play 0 0 1000 700 blue) > ${1:-20000} )) && return 0
+    (( $(count play 0 0 1000 700 ball) > ${1:-20000} )) && return 0
     sleep 0.2
   done
   fail "no balls appeared within 30 s"
@@ -95,11 +95,11 @@ start-screen)
   # The room: brick walls around, white text over them, no ball yet.
   (( $(count start 0 0 1000 700 red) > 100000 )) || fail "no brick walls on the start screen"
   (( $(count start 250 60 500 100 white) > 2000 )) || fail "no title"
-  (( $(count start 0 0 1000 700 blue) < 2000 )) || fail "balls on the start screen"
+  (( $(count start 0 0 1000 700 ball) < 2000 )) || fail "balls on the start screen"
   (( $(count start 0 0 1000 700 nonblack) > 600000 )) || fail "the window is mostly black"
   # Nothing starts by itself.
   sleep 2; shot later
-  (( $(count later 0 0 1000 700 blue) < 2000 )) || fail "the game started without a click"
+  (( $(count later 0 0 1000 700 ball) < 2000 )) || fail "the game started without a click"
   key Escape && sleep 0.2 && key Escape  # Escape starts, the second one ends
   wait_exit
   ;;
@@ -108,33 +108,35 @@ balls)
   wait_start_screen
   click_at 500 350
   wait_balls
-  (( $(count play 0 200 1000 450 white) < 5000 )) || fail "the start text is still shown"
+  # The balls' highlights are white too: only white where the start text was counts.
+  text_left=$("$pixels" both "$work/start.ppm" "$work/play.ppm" 0 200 1000 450 white) || fail "cannot compare the screenshots"
+  (( text_left < 5000 )) || fail "the start text is still shown ($text_left of its pixels)"
   key Escape; wait_exit
   ;;
 feedback)
   start_game
   wait_start_screen
   click_at 500 350
-  wait_balls 40000
+  wait_balls 30000
   sleep 1.5   # fully faded in
   shot before
   spot=$("$pixels" findball "$work/before.ppm") || fail "no ball to click on"
   read -r bx by depth <<<"$spot"
   (( depth >= 32 )) || fail "no ball big enough to click on ($spot)"
   # The hand is drawn centred 12 pixels left of the click and rises or sinks
-  # from there; before the click the box lies inside the blue ball.
+  # from there; before the click the box lies inside the ball.
   box="$((bx - 30)) $((by - 25)) 36 50"
-  before=$(count before $box nonblue)
+  before=$(count before $box offball)
   click_at "$bx" "$by"
   seen=0
   for _ in $(seq 1 3); do
     sleep 0.1
     shot after
-    after=$(count after $box nonblue)
+    after=$(count after $box offball)
     if (( after > before + 100 )); then seen=1; break; fi
   done
-  (( seen )) || fail "no feedback at ($bx, $by): $before pixels not blue before, $after after"
-  echo "feedback at ($bx, $by): $before pixels not blue before the click, $after after"
+  (( seen )) || fail "no feedback at ($bx, $by): $before pixels off the ball before, $after after"
+  echo "feedback at ($bx, $by): $before pixels off the ball before the click, $after after"
   key Escape; wait_exit
   ;;
 escape)

@@ -26,13 +26,15 @@ damage() {
   esac
 }
 
-# stderr holds exactly one line, and it names the file.
+# stderr holds exactly one line, and it names the file in the platform's one
+# form, "PROGRAM: FILE: reason in words" (no bare error numbers).
 expect_one_line() {
-  local err=$1 name=$2 lines named
+  local err=$1 name=$2 prog lines line
+  prog=$(basename "$program")
   lines=$(wc -l <"$err")
-  named=$(grep -cF -- "$name" "$err" || true)
-  [[ $lines -eq 1 && $named -eq 1 ]] ||
-    fail "expected one line on stderr naming $name, got $lines line(s): $(sed 's/^/  | /' "$err")"
+  line=$(head -1 "$err")
+  [[ $lines -eq 1 && $line == "$prog: "*"$name: "?* && $line != *"error "[0-9]* ]] ||
+    fail "expected one line on stderr, \"$prog: ...$name: reason\", got $lines line(s): $(sed 's/^/  | /' "$err")"
 }
 
 # run_table FUNCTION ROW...: each row "action|file"; every row runs, and the

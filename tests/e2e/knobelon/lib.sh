@@ -58,10 +58,11 @@ colour_box() {
   [[ "$(convert "$1" -format %c histogram:info:-)" == *" $2 "* ]] || return 1
   convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -trim -format '%w %h %X %Y' info:
 }
-# Waits up to five seconds for the box; its OK button's "w h x y" on stdout.
+# Waits for the box, up to fifteen seconds (a loaded machine starts slowly);
+# its OK button's "w h x y" on stdout.
 wait_box() {
   local i
-  for i in $(seq 25); do
+  for i in $(seq 75); do
     shot "$work/box.png"
     if colour_box "$work/box.png" "$BOX_CAPTION" >/dev/null && colour_box "$work/box.png" "$BOX_BUTTON"; then return 0; fi
     sleep 0.2
@@ -72,10 +73,10 @@ no_box() {
   shot "$work/nobox.png"
   ! colour_box "$work/nobox.png" "$BOX_BUTTON" >/dev/null
 }
-# Waits for the box to go, up to three seconds.
+# Waits for the box to go, up to ten seconds.
 box_gone() {
   local i
-  for i in $(seq 15); do
+  for i in $(seq 50); do
     no_box && return 0
     sleep 0.2
   done

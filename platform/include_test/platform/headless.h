@@ -1,6 +1,6 @@
 // Test controls of the headless backend: a manual clock that also drives the
-// timers, scripted input, recorded drawing, sounds and message boxes.
-// Only the headless backend implements this header.
+// timers, scripted input, recorded drawing, sounds and message boxes, and a full
+// disk on demand. Only the headless backend's target exports this header.
 #pragma once
 #include <functional>
 #include <string>
@@ -69,6 +69,10 @@ float channelVolume(const Channel& channel);
 bool channelPaused(const Channel& channel);
 
 const std::vector<std::string>& messages(); // texts of notify(), oldest first
+
+// After `bytes` more bytes have been written through streams, every further
+// write fails (as on a full disk). -1 turns it off; reset() does too.
+void injectWriteFailure(long long bytes);
 bool mouseVisible();
 int windowOpenCount();
 

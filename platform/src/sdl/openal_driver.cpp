@@ -7,12 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "audio_internal.h"
+#include "../audio_driver.h"
+#include "../internal.h"
 
 namespace platform::audio {
 namespace {
 
-struct AlVoice : Voice {
+struct AlVoice : ChannelData {
     ALuint source = 0;
     bool started = false; // a cued voice has not been started yet
     unsigned nativeId() const override { return source; }
@@ -30,7 +31,7 @@ public:
     OpenAlDriver(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {}
     const char* name() const override { return "openal"; }
 
-    std::shared_ptr<Voice> start(const Sound& sound, bool paused) override {
+    Channel start(const Sound& sound, bool paused) override {
         prune();
         ALuint buffer = bufferOf(*sound);
         if (buffer == 0) return nullptr;
@@ -39,7 +40,7 @@ public:
         alGetError();
         alGenSources(1, &v->source);
         if (alGetError() != AL_NO_ERROR) {
-            std::fprintf(stderr, "%s: no free sound channel, not played\n", sound->path.c_str());
+            detail::reportFile(sound->path, "not played (no free sound channel)");
             return nullptr;
         }
         alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
@@ -56,7 +57,7 @@ public:
         active_.push_back(v);
         return v;
     }
-    void setPaused(Voice& base, bool paused) override {
+    void setPaused(ChannelData& base, bool paused) override {
         auto& v = static_cast<AlVoice&>(base);
         if (v.stopped || v.paused == paused) return;
         v.paused = paused;
@@ -67,22 +68,22 @@ public:
             v.started = true;
         }
     }
-    void setRate(Voice& base, float rate) override {
+    void setRate(ChannelData& base, float rate) override {
         auto& v = static_cast<AlVoice&>(base);
         v.rate = std::max(rate, 0.001f);
         alSourcef(v.source, AL_PITCH, v.rate);
     }
-    void setVolume(Voice& base, float volume) override {
+    void setVolume(ChannelData& base, float volume) override {
         auto& v = static_cast<AlVoice&>(base);
         v.volume = std::max(volume, 0.0f);
         alSourcef(v.source, AL_GAIN, v.volume);
     }
-    void stop(Voice& base) override {
+    void stop(ChannelData& base) override {
         auto& v = static_cast<AlVoice&>(base);
         v.stopped = true;
         alSourceStop(v.source);
     }
-    bool playing(Voice& base) override {
+    bool playing(ChannelData& base) override {
         auto& v = static_cast<AlVoice&>(base);
         return !v.stopped && state(v) == AL_PLAYING;
     }
@@ -120,7 +121,7 @@ private:
         alBufferData(b->id, sound.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, sound.pcm.data(),
                      static_cast<ALsizei>(sound.pcm.size() * sizeof(std::int16_t)), sound.sampleRate);
         if (alGetError() != AL_NO_ERROR) {
-            std::fprintf(stderr, "%s: the sound device refused the sound\n", sound.path.c_str());
+            detail::reportFile(sound.path, "not played (the sound device refused it)");
             if (b->id != 0) alDeleteBuffers(1, &b->id);
             b->id = 0;
             return 0;

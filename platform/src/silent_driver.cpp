@@ -3,13 +3,13 @@
 // "playing" tests, repetitions and fades behave as with sound.
 #include <algorithm>
 
-#include "audio_internal.h"
+#include "audio_driver.h"
 #include "platform/timer.h"
 
 namespace platform::audio {
 namespace {
 
-struct SilentVoice : Voice {
+struct SilentVoice : ChannelData {
     double positionMs = 0; // of the sound, at rate 1
     int lastClock = 0;
 };
@@ -18,7 +18,7 @@ class SilentDriver : public Driver {
 public:
     const char* name() const override { return "silent"; }
 
-    std::shared_ptr<Voice> start(const Sound& sound, bool paused) override {
+    Channel start(const Sound& sound, bool paused) override {
         auto v = std::make_shared<SilentVoice>();
         v->sound = sound;
         v->paused = paused;
@@ -27,20 +27,20 @@ public:
         active_.push_back(v);
         return v;
     }
-    void setPaused(Voice& v, bool paused) override {
+    void setPaused(ChannelData& v, bool paused) override {
         advance(v);
         v.paused = paused;
     }
-    void setRate(Voice& v, float rate) override {
+    void setRate(ChannelData& v, float rate) override {
         advance(v);
         v.rate = std::max(rate, 0.001f);
     }
-    void setVolume(Voice& v, float volume) override { v.volume = std::max(volume, 0.0f); }
-    void stop(Voice& v) override {
+    void setVolume(ChannelData& v, float volume) override { v.volume = std::max(volume, 0.0f); }
+    void stop(ChannelData& v) override {
         advance(v);
         v.stopped = true;
     }
-    bool playing(Voice& v) override {
+    bool playing(ChannelData& v) override {
         advance(v);
         return isPlaying(v);
     }
@@ -50,7 +50,7 @@ public:
     }
 
 private:
-    static void advance(Voice& base) {
+    static void advance(ChannelData& base) {
         auto& v = static_cast<SilentVoice&>(base);
         const int now = millisecs();
         const int elapsed = clockDiff(now, v.lastClock);
@@ -58,7 +58,7 @@ private:
         if (v.stopped || v.paused || elapsed <= 0) return;
         v.positionMs += static_cast<double>(elapsed) * v.rate;
     }
-    static bool isPlaying(const Voice& base) {
+    static bool isPlaying(const ChannelData& base) {
         const auto& v = static_cast<const SilentVoice&>(base);
         if (v.stopped || v.paused) return false;
         if (v.sound->flags & SOUND_LOOP) return true;
@@ -69,7 +69,7 @@ private:
         std::erase_if(active_, [](const std::shared_ptr<SilentVoice>& v) {
             advance(*v);
             if (v->stopped) return true;
-            if (v->paused) return v.use_count() == 1 || (heldOnlyByRecord && heldOnlyByRecord(*v));
+            if (v->paused) return v.use_count() == 1;
             return !isPlaying(*v);
         });
     }

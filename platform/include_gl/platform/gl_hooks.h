@@ -1,5 +1,6 @@
-// Hooks for the 3D engine, which renders with OpenGL itself and draws 2D over its frame.
-// Games do not call these.
+// The GL hooks: for the 3D engine's GL renderer, which draws with OpenGL itself
+// and has the platform draw 2D over its frame. Only that renderer (and the
+// platform's own window tests) get this header; no game does.
 #pragma once
 
 namespace platform {
@@ -12,8 +13,9 @@ void open3DWindow(int width, int height, int depth, int hertz);
 void begin2D();
 // Restores the OpenGL state that begin2D() saved.
 void end2D();
-// The SDL_GLContext and SDL_Window* of the open window; null when none (and headless).
-void* glContext();
-void* sdlWindow();
+// Hands the window's GL context (an SDL_GLContext) to a caller about to use GL
+// itself: first draws the 2D shapes gathered so far and forgets the GL state the
+// 2D driver had cached. Null, and nothing done, when no window is open.
+void* handOverGLContext();
 
 } // namespace platform

@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "audio_internal.h"
+#include "audio_driver.h"
+#include "internal.h"
 
 namespace platform {
 
@@ -54,7 +55,7 @@ bool endsOnLastPage(const std::string& path) {
 Sound loadSound(const std::string& path, int flags) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        std::fprintf(stderr, "%s: cannot open sound (%s)\n", path.c_str(), std::strerror(errno));
+        detail::reportFile(path, std::string("cannot be opened (") + std::strerror(errno) + ")");
         return nullptr;
     }
     OggVorbis_File vf;
@@ -62,13 +63,13 @@ Sound loadSound(const std::string& path, int flags) {
     const int rc = ov_open_callbacks(f, &vf, nullptr, 0, OV_CALLBACKS_DEFAULT);
     if (rc != 0) {
         std::fclose(f);
-        std::fprintf(stderr, "%s: cannot load sound: %s\n", path.c_str(), vorbisError(rc));
+        detail::reportFile(path, std::string("cannot be decoded (") + vorbisError(rc) + ")");
         return nullptr;
     }
     const vorbis_info* info = ov_info(&vf, -1);
     if (!info || info->channels < 1 || info->rate <= 0 || info->rate > 0x7fffffffL) { // the rate must fit an int
         ov_clear(&vf);
-        std::fprintf(stderr, "%s: cannot load sound: no audio stream\n", path.c_str());
+        detail::reportFile(path, "cannot be decoded (no audio stream)");
         return nullptr;
     }
     auto sound = std::make_shared<SoundData>();
@@ -97,54 +98,34 @@ Sound loadSound(const std::string& path, int flags) {
     ov_clear(&vf);
     const std::size_t frames = sound->pcm.size() / static_cast<std::size_t>(sound->channels);
     if (frames == 0) {
-        std::fprintf(stderr, "%s: cannot load sound: %s\n", path.c_str(),
-                     broken ? "corrupt Ogg Vorbis data" : "no samples");
+        detail::reportFile(path, broken ? "cannot be decoded (corrupt Ogg Vorbis data)" : "cannot be decoded (no samples)");
         return nullptr;
     }
     if (broken)
-        std::fprintf(stderr, "%s: corrupt Ogg Vorbis data, the sound is cut short\n", path.c_str());
+        detail::reportFile(path, "corrupt Ogg Vorbis data, the sound is cut short");
     else if (!endsOnLastPage(path))
-        std::fprintf(stderr, "%s: the Ogg Vorbis data ends early, the sound is cut short\n", path.c_str());
+        detail::reportFile(path, "the Ogg Vorbis data ends early, the sound is cut short");
     sound->lengthMs = static_cast<double>(frames) * 1000.0 / sound->sampleRate;
     return sound;
 }
 
 int soundLength(const Sound& sound) { return sound ? static_cast<int>(sound->lengthMs + 0.5) : 0; }
 
-namespace audio {
-void (*channelStarted)(const Channel&, bool) = nullptr;
-bool (*heldOnlyByRecord)(const Voice&) = nullptr;
-} // namespace audio
-
-namespace {
-Channel startChannel(const Sound& sound, bool paused) {
-    if (!sound) return nullptr;
-    auto voice = audio::driver().start(sound, paused);
-    if (!voice) return nullptr;
-    auto channel = std::make_shared<ChannelData>();
-    channel->voice = std::move(voice);
-    if (audio::channelStarted) audio::channelStarted(channel, paused);
-    return channel;
-}
-} // namespace
-
-Channel playSound(const Sound& sound) { return startChannel(sound, false); }
-Channel cueSound(const Sound& sound) { return startChannel(sound, true); }
+Channel playSound(const Sound& sound) { return sound ? audio::driver().start(sound, false) : nullptr; }
+Channel cueSound(const Sound& sound) { return sound ? audio::driver().start(sound, true) : nullptr; }
 
 void setChannelPaused(const Channel& channel, bool paused) {
-    if (channel && channel->voice) audio::driver().setPaused(*channel->voice, paused);
+    if (channel) audio::driver().setPaused(*channel, paused);
 }
 void setChannelRate(const Channel& channel, float rate) {
-    if (channel && channel->voice) audio::driver().setRate(*channel->voice, rate);
+    if (channel) audio::driver().setRate(*channel, rate);
 }
 void setChannelVolume(const Channel& channel, float volume) {
-    if (channel && channel->voice) audio::driver().setVolume(*channel->voice, volume);
+    if (channel) audio::driver().setVolume(*channel, volume);
 }
 void stopChannel(const Channel& channel) {
-    if (channel && channel->voice) audio::driver().stop(*channel->voice);
+    if (channel) audio::driver().stop(*channel);
 }
-bool channelPlaying(const Channel& channel) {
-    return channel && channel->voice && audio::driver().playing(*channel->voice);
-}
+bool channelPlaying(const Channel& channel) { return channel && audio::driver().playing(*channel); }
 
 } // namespace platform
