@@ -105,8 +105,16 @@ rm -f old.bin
 user=65534
 mkdir -p home
 if [[ -n "${XAUTHORITY:-}" && -r "$XAUTHORITY" ]]; then cp "$XAUTHORITY" home/.Xauthority; fi
+# So are the leak checker's suppressions, which may lie where that user cannot
+# read (a private clone): without them a sanitizer build aborts at exit.
+lsan=${LSAN_OPTIONS:-}
+if [[ $lsan =~ suppressions=([^:]+) ]]; then
+  cp "${BASH_REMATCH[1]}" home/lsan.supp
+  lsan=${lsan/"${BASH_REMATCH[1]}"/$work/home/lsan.supp}
+fi
 chown -R $user:$user "$work"
-player=(setpriv --reuid=$user --regid=$user --clear-groups env HOME="$work/home" XAUTHORITY="$work/home/.Xauthority")
+player=(setpriv --reuid=$user --regid=$user --clear-groups
+  env HOME="$work/home" XAUTHORITY="$work/home/.Xauthority" LSAN_OPTIONS="$lsan")
 created=$(printf '%o' $((0666 & ~8#$(umask))))
 
 # Level 5 with 4 hints taken.
